@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Vec3d.h"
+
+namespace Globe {
+
+/// A WGS 84 geodetic position: degrees and metres above the ellipsoid.
+struct Geodetic
+{
+    double longitude = 0.0;
+    double latitude = 0.0;
+    double height = 0.0;
+};
+
+/// The local east-north-up axes at a place, as unit ECEF directions.
+struct EnuFrame
+{
+    Vec3d east;
+    Vec3d north;
+    Vec3d up;
+};
+
+/// WGS 84 conversions (GeographicLib underneath).
+namespace Geodesy {
+
+Vec3d toEcef(double longitude, double latitude, double height);
+Geodetic fromEcef(const Vec3d &ecef);
+EnuFrame enuFrame(double longitude, double latitude);
+
+/// The ellipsoid's semi-axes in metres.
+double equatorialRadius();
+double polarRadius();
+
+/// Distance along the ray (origin + t * unit direction, t >= 0) to where it meets the
+/// ellipsoid raised by `height` metres; negative when it does not.
+double rayEllipsoidIntersection(const Vec3d &origin, const Vec3d &direction, double height);
+
+} // namespace Geodesy
+
+} // namespace Globe
