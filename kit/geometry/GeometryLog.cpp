@@ -1,0 +1,3 @@
+#include "geometry/GeometryLog.h"
+
+Q_LOGGING_CATEGORY(lcGlobeGeometry, "globe.geometry")
