@@ -8,13 +8,9 @@
 #include <optional>
 
 #include "Globe/Point.h"
+#include "scene/SkyvaneDronesoftware.h"
 
 class QTimer;
-class SkyvaneDronesoftware;
-
-// The controller's signals and these slots spell the position type alike, so that the
-// signature-string connections match.
-using Point = Globe::Point;
 
 /// Flight simulator: mirrors the controller's waypoints, has it draw the expected flight path
 /// and flies the airframe model from waypoint to waypoint on a 10 ms timer.
@@ -58,8 +54,8 @@ private:
 
     // Records {longitude deg, latitude deg, altitude m, heading deg}; index = waypoint number.
     QVector<Record> waypointContainer;
-    // Owned until setWorld, then a Qt child of the controller.
-    QTimer *simTimer = nullptr;
+    // Owned until setWorld, then a Qt child of the controller (and gone with it).
+    QPointer<QTimer> simTimer;
     double simTime = 0; // ms, whole ticks
     double currentX = 0;
     double currentY = 0;
