@@ -20,6 +20,7 @@ public:
 
 private:
     Symbol *m_symbol = nullptr;
+    QMetaObject::Connection m_symbolChanged;
     QMetaObject::Connection m_symbolDestroyed;
 };
 

@@ -1,0 +1,3 @@
+#include "graphics/GraphicsLog.h"
+
+Q_LOGGING_CATEGORY(lcGlobeGraphics, "globe.graphics")
