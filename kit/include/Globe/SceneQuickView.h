@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMouseEvent>
 #include <QPointer>
@@ -94,10 +95,21 @@ private:
         int maxResults;
     };
 
+    struct ButtonPress
+    {
+        QPointF position;
+        bool dragged = false;
+    };
+
     void watchScene();
     void watchOverlay(GraphicsOverlay *overlay);
     void scheduleRepaint();
     void answerPendingIdentifies();
+    void watchOverlays();
+    double surfaceElevationAt(double longitude, double latitude) const;
+    void trackPress(const QMouseEvent &event);
+    void trackMove(const QMouseEvent &event);
+    bool takeClick(const QMouseEvent &event);
 
     QPointer<Scene> m_scene;
     GraphicsOverlayListModel *m_graphicsOverlays;
@@ -105,6 +117,9 @@ private:
     std::unique_ptr<SceneViewNavigation> m_navigation;
     QList<PendingIdentify> m_pendingIdentifies;
     QList<QMetaObject::Connection> m_sceneConnections;
+    QList<QMetaObject::Connection> m_overlayConnections;
+    // By button: where it went down and whether it has since moved past the drag distance.
+    QHash<int, ButtonPress> m_buttonPresses;
 };
 
 } // namespace Globe

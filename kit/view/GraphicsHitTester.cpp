@@ -1,0 +1,186 @@
+#include "view/GraphicsHitTester.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Globe/GraphicsOverlay.h"
+#include "Globe/ModelSceneSymbol.h"
+#include "Globe/PictureMarkerSymbol.h"
+#include "Globe/SimpleLineSymbol.h"
+#include "Globe/SimpleMarkerSymbol.h"
+#include "Globe/Surface.h"
+#include "graphics/SymbolLayout.h"
+
+namespace Globe {
+
+namespace {
+
+constexpr double kMiss = std::numeric_limits<double>::infinity();
+
+double distanceToSegment(const QPointF &p, const QPointF &a, const QPointF &b)
+{
+    const QPointF ab = b - a;
+    const double lengthSquared = QPointF::dotProduct(ab, ab);
+    const double s = lengthSquared > 0.0
+                         ? std::clamp(QPointF::dotProduct(p - a, ab) / lengthSquared, 0.0, 1.0)
+                         : 0.0;
+    const QPointF nearest = a + ab * s;
+    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+}
+
+// How far from its anchor a marker of known size can reach; negative when not known ahead.
+double markerReachPx(const Symbol &symbol)
+{
+    const auto &marker = static_cast<const MarkerSymbol &>(symbol);
+    const double offset = std::hypot(double(marker.offsetX()), double(marker.offsetY()));
+    switch (symbol.kind()) {
+    case Symbol::Kind::SimpleMarker:
+        return offset + static_cast<const SimpleMarkerSymbol &>(symbol).size() * std::sqrt(0.5);
+    case Symbol::Kind::PictureMarker: {
+        const auto &picture = static_cast<const PictureMarkerSymbol &>(symbol);
+        return offset + 0.5 * std::hypot(double(picture.width()), double(picture.height()));
+    }
+    default:
+        return -1.0;
+    }
+}
+
+} // namespace
+
+GraphicsHitTester::GraphicsHitTester(const ViewProjection &projection, const Surface *surface)
+    : m_projection(projection), m_surface(surface)
+{
+}
+
+QList<Graphic *> GraphicsHitTester::identify(const GraphicsOverlay &overlay, const QPointF &pixel,
+                                             double tolerance, int maxResults)
+{
+    m_pixel = pixel;
+    m_hits.clear();
+    const GraphicListModel &graphics = *overlay.graphics();
+    const Renderer *renderer = overlay.renderer();
+    const SurfacePlacement placement = overlay.sceneProperties().surfacePlacement();
+    for (int i = 0; i < graphics.size(); ++i) {
+        Graphic *graphic = graphics.at(i);
+        if (!graphic->isVisible()) {
+            continue;
+        }
+        const Symbol *symbol = graphic->symbol();
+        if (!symbol && renderer) {
+            symbol = renderer->symbolFor(graphic);
+        }
+        if (!symbol) {
+            continue;
+        }
+        const double distance = distanceTo(*graphic, *symbol, placement, tolerance);
+        if (distance <= tolerance) {
+            m_hits.push_back(Hit{distance, i, graphic});
+        }
+    }
+    // Nearest first; of equals the one drawn later, on top.
+    std::sort(m_hits.begin(), m_hits.end(), [](const Hit &a, const Hit &b) {
+        return a.distancePx != b.distancePx ? a.distancePx < b.distancePx : a.order > b.order;
+    });
+    QList<Graphic *> found;
+    const int count = std::min(int(m_hits.size()), maxResults);
+    found.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        found.append(m_hits[size_t(i)].graphic);
+    }
+    return found;
+}
+
+Vec3d GraphicsHitTester::place(const Vertex &vertex, SurfacePlacement placement) const
+{
+    const double z = std::isfinite(vertex.z) ? vertex.z : 0.0;
+    if (placement == SurfacePlacement::Absolute) {
+        return Geodesy::toEcef(vertex.x, vertex.y, z);
+    }
+    const double ground = m_surface ? m_surface->elevationAt(vertex.x, vertex.y) : 0.0;
+    return Geodesy::toEcef(vertex.x, vertex.y,
+                           placement == SurfacePlacement::Relative ? ground + z : ground);
+}
+
+double GraphicsHitTester::distanceTo(const Graphic &graphic, const Symbol &symbol,
+                                     SurfacePlacement placement, double tolerance) const
+{
+    const Geometry geometry = graphic.geometry();
+    const QVector<Vertex> &vertices = geometry.vertices();
+    if (vertices.isEmpty()) {
+        return kMiss;
+    }
+    if (symbol.kind() == Symbol::Kind::SimpleLine) {
+        const auto &line = static_cast<const SimpleLineSymbol &>(symbol);
+        if (line.style() == SimpleLineSymbolStyle::Null ||
+            geometry.geometryType() != GeometryType::Polyline) {
+            return kMiss;
+        }
+        // The width is drawn centred on the line.
+        return std::max(0.0, distanceToLine(vertices, placement) - line.width() / 2.0);
+    }
+    if (geometry.geometryType() != GeometryType::Point) {
+        return kMiss;
+    }
+    QPointF projected;
+    double depth = 0.0;
+    if (!m_projection.project(place(vertices.first(), placement), &projected, &depth)) {
+        return kMiss;
+    }
+    if (symbol.kind() == Symbol::Kind::Model) {
+        // Without the mesh at hand the bounds are a sphere of the scale's size in metres.
+        const double radius = static_cast<const ModelSceneSymbol &>(symbol).scale() *
+                              m_projection.pixelsPerMetreAt(depth);
+        const QPointF d = m_pixel - projected;
+        return std::max(0.0, std::hypot(d.x(), d.y()) - radius);
+    }
+    const double reach = markerReachPx(symbol);
+    if (reach >= 0.0) {
+        const QPointF d = m_pixel - projected;
+        if (std::abs(d.x()) > reach + tolerance || std::abs(d.y()) > reach + tolerance) {
+            return kMiss;
+        }
+    }
+    return SymbolLayout::distanceTo(static_cast<const MarkerSymbol &>(symbol), projected, m_pixel);
+}
+
+double GraphicsHitTester::distanceToLine(const QVector<Vertex> &vertices,
+                                         SurfacePlacement placement) const
+{
+    const double nearPlane = m_projection.nearPlaneM();
+    const Vec3d eye = m_projection.eye();
+    const Vec3d forward = m_projection.forward();
+    double best = kMiss;
+    Vec3d previous = place(vertices.first(), placement);
+    for (int i = 1; i < vertices.size(); ++i) {
+        const Vec3d current = place(vertices[i], placement);
+        Vec3d a = previous;
+        Vec3d b = current;
+        previous = current;
+        // Clip the segment to the part in front of the near plane, as drawing does.
+        const double depthA = (a - eye).dot(forward);
+        const double depthB = (b - eye).dot(forward);
+        if (depthA < nearPlane && depthB < nearPlane) {
+            continue;
+        }
+        if (depthA < nearPlane) {
+            a = a + (b - a) * ((nearPlane - depthA) / (depthB - depthA));
+        } else if (depthB < nearPlane) {
+            b = b + (a - b) * ((nearPlane - depthB) / (depthA - depthB));
+        }
+        QPointF pa;
+        QPointF pb;
+        if (m_projection.project(a, &pa) && m_projection.project(b, &pb)) {
+            best = std::min(best, distanceToSegment(m_pixel, pa, pb));
+        }
+    }
+    if (vertices.size() == 1) {
+        QPointF p;
+        if (m_projection.project(previous, &p)) {
+            best = std::hypot(m_pixel.x() - p.x(), m_pixel.y() - p.y());
+        }
+    }
+    return best;
+}
+
+} // namespace Globe

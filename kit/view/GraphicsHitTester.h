@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+
+#include <vector>
+
+#include "Globe/Geometry.h"
+#include "Globe/SymbolStyles.h"
+#include "scene/ViewProjection.h"
+
+namespace Globe {
+
+class Graphic;
+class GraphicsOverlay;
+class Surface;
+class Symbol;
+
+/// Finds the graphics of an overlay whose drawn footprint lies within a tolerance of a
+/// pixel, placed and projected exactly as they are drawn, nearest first.
+class GraphicsHitTester
+{
+public:
+    /// `surface` may be null: the ellipsoid then stands for the terrain.
+    GraphicsHitTester(const ViewProjection &projection, const Surface *surface);
+
+    QList<Graphic *> identify(const GraphicsOverlay &overlay, const QPointF &pixel,
+                              double tolerance, int maxResults);
+
+    /// The ECEF position a vertex is drawn at under a placement.
+    Vec3d place(const Vertex &vertex, SurfacePlacement placement) const;
+
+private:
+    struct Hit
+    {
+        double distancePx;
+        int order;
+        Graphic *graphic;
+    };
+
+    /// Pixels from the cursor to what the graphic covers; infinite when nothing is drawn.
+    double distanceTo(const Graphic &graphic, const Symbol &symbol, SurfacePlacement placement,
+                      double tolerance) const;
+    double distanceToLine(const QVector<Vertex> &vertices, SurfacePlacement placement) const;
+
+    const ViewProjection &m_projection;
+    const Surface *m_surface;
+    QPointF m_pixel;
+    std::vector<Hit> m_hits;
+};
+
+} // namespace Globe

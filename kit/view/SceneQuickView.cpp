@@ -1,0 +1,347 @@
+#include "Globe/SceneQuickView.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QStyleHints>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "render/SceneRenderer.h"
+#include "scene/ViewProjection.h"
+#include "view/GraphicsHitTester.h"
+#include "view/SceneViewNavigation.h"
+
+namespace Globe {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcView, "globe.view")
+
+// Whatever sets the camera, it stays this far above the surface under it.
+constexpr double kMinClearanceM = 1.0;
+// The terrain lies between these heights above the ellipsoid (ocean floors to peaks).
+constexpr double kLowestSurfaceM = -11000.0;
+constexpr double kHighestSurfaceM = 9000.0;
+// The march along a ray: steps of half the clearance, never shorter than these.
+constexpr double kMinMarchStepM = 1.0;
+constexpr double kMarchStepPerDistance = 0.002;
+constexpr int kMaxMarchSteps = 2000;
+constexpr double kHitPrecisionM = 0.001;
+constexpr int kMaxBisections = 60;
+// A new view looks straight down at the whole globe.
+constexpr double kStartAltitudeM = 2.0e7;
+
+} // namespace
+
+SceneQuickView::SceneQuickView(QQuickItem *parent)
+    : QQuickFramebufferObject(parent), m_graphicsOverlays(new GraphicsOverlayListModel(this)),
+      m_camera(0.0, 0.0, kStartAltitudeM, 0.0, 0.0, 0.0),
+      m_navigation(std::make_unique<SceneViewNavigation>(this))
+{
+    setFlag(ItemHasContents);
+    setAcceptedMouseButtons(Qt::AllButtons);
+    setMirrorVertically(true);
+    connect(m_graphicsOverlays, &ObjectListModel::changed, this, [this]() {
+        watchOverlays();
+        scheduleRepaint();
+    });
+}
+
+SceneQuickView::~SceneQuickView() = default;
+
+Scene *SceneQuickView::scene() const
+{
+    return m_scene;
+}
+
+void SceneQuickView::setScene(Scene *scene)
+{
+    if (m_scene == scene) {
+        return;
+    }
+    m_scene = scene;
+    watchScene();
+    scheduleRepaint();
+}
+
+void SceneQuickView::watchScene()
+{
+    for (const QMetaObject::Connection &connection : qAsConst(m_sceneConnections)) {
+        disconnect(connection);
+    }
+    m_sceneConnections.clear();
+    if (!m_scene) {
+        return;
+    }
+    m_sceneConnections.append(
+        connect(m_scene, &Scene::changed, this, &SceneQuickView::scheduleRepaint));
+    m_sceneConnections.append(
+        connect(m_scene, &QObject::destroyed, this, &SceneQuickView::scheduleRepaint));
+    if (Surface *surface = m_scene->baseSurface()) {
+        m_sceneConnections.append(
+            connect(surface, &Surface::changed, this, &SceneQuickView::scheduleRepaint));
+    }
+}
+
+void SceneQuickView::watchOverlays()
+{
+    for (const QMetaObject::Connection &connection : qAsConst(m_overlayConnections)) {
+        disconnect(connection);
+    }
+    m_overlayConnections.clear();
+    for (int i = 0; i < m_graphicsOverlays->size(); ++i) {
+        watchOverlay(m_graphicsOverlays->at(i));
+    }
+}
+
+void SceneQuickView::watchOverlay(GraphicsOverlay *overlay)
+{
+    m_overlayConnections.append(
+        connect(overlay, &GraphicsOverlay::changed, this, &SceneQuickView::scheduleRepaint));
+}
+
+void SceneQuickView::scheduleRepaint()
+{
+    // update() coalesces: any number of calls within one turn of the event loop cost one frame.
+    update();
+}
+
+double SceneQuickView::surfaceElevationAt(double longitude, double latitude) const
+{
+    const Surface *surface = m_scene ? m_scene->baseSurface() : nullptr;
+    return surface ? surface->elevationAt(longitude, latitude) : 0.0;
+}
+
+bool SceneQuickView::setViewpointCameraAndWait(const Camera &camera)
+{
+    if (!camera.isValid()) {
+        qCWarning(lcView) << "Refusing an invalid camera (a position or angle is not a number)";
+        return false;
+    }
+    const double floor = surfaceElevationAt(camera.longitude(), camera.latitude()) + kMinClearanceM;
+    m_camera = camera.altitude() < floor ? camera.elevate(floor) : camera;
+    scheduleRepaint();
+    // Last: a handler may set another camera from inside, which must find this one applied.
+    emit viewpointChanged();
+    return true;
+}
+
+Point SceneQuickView::screenToBaseSurface(double x, double y) const
+{
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        qCWarning(lcView) << "screenToBaseSurface: the pixel" << x << y << "is not a number";
+        return Point();
+    }
+    const ViewProjection projection(m_camera, size());
+    const Ray ray = projection.rayThroughPixel(QPointF(x, y));
+
+    auto clearanceAt = [this, &ray](double t) {
+        const Geodetic at = Geodesy::fromEcef(ray.origin + ray.direction * t);
+        return at.height - surfaceElevationAt(at.longitude, at.latitude);
+    };
+    auto pointAt = [this, &ray](double t) {
+        const Geodetic at = Geodesy::fromEcef(ray.origin + ray.direction * t);
+        return Point(at.longitude, at.latitude, surfaceElevationAt(at.longitude, at.latitude),
+                     SpatialReference::wgs84());
+    };
+
+    // March only through the shell the terrain can occupy.
+    double start = 0.0;
+    if (Geodesy::fromEcef(ray.origin).height > kHighestSurfaceM) {
+        start = Geodesy::rayEllipsoidIntersection(ray.origin, ray.direction, kHighestSurfaceM);
+        if (start < 0.0) {
+            return Point();
+        }
+    }
+    double end = Geodesy::rayEllipsoidIntersection(ray.origin, ray.direction, kLowestSurfaceM);
+    if (end < 0.0) {
+        // Grazing the globe: the ray leaves the shell again on the far side.
+        const double inside = start > 0.0 ? start + kMinMarchStepM : 0.0;
+        const double exit = Geodesy::rayEllipsoidIntersection(ray.origin + ray.direction * inside,
+                                                              ray.direction, kHighestSurfaceM);
+        if (exit < 0.0) {
+            return Point();
+        }
+        end = inside + exit;
+    }
+
+    double previous = start;
+    double clearance = clearanceAt(previous);
+    if (clearance <= 0.0) {
+        return pointAt(previous);
+    }
+    for (int step = 0; step < kMaxMarchSteps && previous < end; ++step) {
+        const double advance =
+            std::max({kMinMarchStepM, 0.5 * clearance, kMarchStepPerDistance * previous});
+        const double next = std::min(previous + advance, end);
+        clearance = clearanceAt(next);
+        if (clearance <= 0.0) {
+            double above = previous;
+            double below = next;
+            for (int i = 0; i < kMaxBisections && below - above > kHitPrecisionM; ++i) {
+                const double middle = 0.5 * (above + below);
+                (clearanceAt(middle) > 0.0 ? above : below) = middle;
+            }
+            return pointAt(0.5 * (above + below));
+        }
+        previous = next;
+    }
+    return Point();
+}
+
+QPointF SceneQuickView::locationToScreen(const Point &location) const
+{
+    const QPointF behind(std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::quiet_NaN());
+    if (location.isEmpty()) {
+        return behind;
+    }
+    const double z = location.hasZ() ? location.z() : 0.0;
+    QPointF pixel;
+    const ViewProjection projection(m_camera, size());
+    return projection.project(Geodesy::toEcef(location.x(), location.y(), z), &pixel) ? pixel
+                                                                                      : behind;
+}
+
+TaskWatcher SceneQuickView::identifyGraphicsOverlay(GraphicsOverlay *overlay, double x, double y,
+                                                    double tolerance, bool popupsOnly,
+                                                    int maxResults)
+{
+    // Globe has no pop-ups: every graphic takes part.
+    Q_UNUSED(popupsOnly)
+    if (!overlay) {
+        qCWarning(lcView) << "identifyGraphicsOverlay: no overlay given; the answer is empty";
+    }
+    if (maxResults < 1) {
+        qCWarning(lcView) << "identifyGraphicsOverlay: maxResults" << maxResults
+                          << "is below 1; using 1";
+        maxResults = 1;
+    }
+    const QUuid taskId = QUuid::createUuid();
+    const bool idle = m_pendingIdentifies.isEmpty();
+    m_pendingIdentifies.append(PendingIdentify{taskId, overlay, x, y, tolerance, maxResults});
+    if (idle) {
+        QMetaObject::invokeMethod(
+            this, [this]() { answerPendingIdentifies(); }, Qt::QueuedConnection);
+    }
+    return TaskWatcher(taskId);
+}
+
+void SceneQuickView::answerPendingIdentifies()
+{
+    // Requests made by the handlers below are answered in a later turn, never inside these.
+    const QList<PendingIdentify> pending = std::exchange(m_pendingIdentifies, {});
+    const QPointer<SceneQuickView> alive(this);
+    for (const PendingIdentify &request : pending) {
+        QList<Graphic *> found;
+        GraphicsOverlay *overlay = request.overlay;
+        const double x = request.x;
+        const double y = request.y;
+        if (overlay && overlay->isVisible() && std::isfinite(x) && std::isfinite(y)) {
+            const ViewProjection projection(m_camera, size());
+            GraphicsHitTester tester(projection, m_scene ? m_scene->baseSurface() : nullptr);
+            found = tester.identify(*overlay, QPointF(x, y), std::max(0.0, request.tolerance),
+                                    request.maxResults);
+        }
+        const std::unique_ptr<IdentifyGraphicsOverlayResult> result(
+            new IdentifyGraphicsOverlayResult(overlay, found));
+        emit identifyGraphicsOverlayCompleted(request.taskId, result.get());
+        if (!alive) {
+            return;
+        }
+    }
+}
+
+void SceneQuickView::trackPress(const QMouseEvent &event)
+{
+    m_buttonPresses.insert(int(event.button()), ButtonPress{event.localPos(), false});
+}
+
+void SceneQuickView::trackMove(const QMouseEvent &event)
+{
+    const double slop = QGuiApplication::styleHints()->startDragDistance();
+    for (auto it = m_buttonPresses.begin(); it != m_buttonPresses.end(); ++it) {
+        const QPointF travel = event.localPos() - it->position;
+        if (std::hypot(travel.x(), travel.y()) >= slop) {
+            it->dragged = true;
+        }
+    }
+}
+
+bool SceneQuickView::takeClick(const QMouseEvent &event)
+{
+    const auto found = m_buttonPresses.constFind(int(event.button()));
+    if (found == m_buttonPresses.constEnd()) {
+        return false;
+    }
+    const double slop = QGuiApplication::styleHints()->startDragDistance();
+    const QPointF travel = event.localPos() - found->position;
+    const bool click = !found->dragged && std::hypot(travel.x(), travel.y()) < slop;
+    m_buttonPresses.erase(found);
+    return click;
+}
+
+void SceneQuickView::mousePressEvent(QMouseEvent *event)
+{
+    trackPress(*event);
+    event->setAccepted(false);
+    emit mousePressed(*event);
+    if (!event->isAccepted()) {
+        m_navigation->press(*event);
+    }
+    // Taken for Qt in any case: the item keeps the grab and gets the moves and the release.
+    event->accept();
+}
+
+void SceneQuickView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = takeClick(*event);
+    event->setAccepted(false);
+    emit mouseReleased(*event);
+    if (!event->isAccepted()) {
+        m_navigation->release(*event);
+    }
+    if (click) {
+        event->setAccepted(false);
+        emit mouseClicked(*event);
+    }
+    event->accept();
+}
+
+void SceneQuickView::mouseMoveEvent(QMouseEvent *event)
+{
+    trackMove(*event);
+    event->setAccepted(false);
+    emit mouseMoved(*event);
+    if (!event->isAccepted()) {
+        m_navigation->move(*event);
+    }
+    event->accept();
+}
+
+void SceneQuickView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->setAccepted(false);
+    emit mouseDoubleClicked(*event);
+    event->accept();
+}
+
+void SceneQuickView::wheelEvent(QWheelEvent *event)
+{
+    event->setAccepted(false);
+    emit mouseWheelChanged(*event);
+    if (!event->isAccepted()) {
+        m_navigation->wheel(*event);
+    }
+    event->accept();
+}
+
+QQuickFramebufferObject::Renderer *SceneQuickView::createRenderer() const
+{
+    return new SceneRenderer;
+}
+
+} // namespace Globe

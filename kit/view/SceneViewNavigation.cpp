@@ -1,0 +1,200 @@
+#include "view/SceneViewNavigation.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Globe/SceneQuickView.h"
+#include "scene/ViewProjection.h"
+
+namespace Globe {
+
+namespace {
+
+constexpr double kOrbitDegPerPx = 0.25;
+// Navigation keeps the camera looking below its horizon.
+constexpr double kMaxOrbitPitchDeg = 89.5;
+// One wheel notch (120 eighths of a degree) covers this share of the distance to the target.
+constexpr double kZoomSharePerNotch = 0.2;
+constexpr double kWheelNotch = 120.0;
+constexpr double kMaxZoomOutAltitudeM = 4.0e7;
+// Without a surface point under the cursor the wheel moves by this share of the altitude.
+constexpr double kSkyZoomShareOfAltitude = 0.2;
+
+Vec3d pointToEcef(const Point &point)
+{
+    return Geodesy::toEcef(point.x(), point.y(), point.z());
+}
+
+// Rotates v about the unit axis by angle (radians), right-handed.
+Vec3d rotated(const Vec3d &v, const Vec3d &axis, double angle)
+{
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    return v * c + axis.cross(v) * s + axis * (axis.dot(v) * (1.0 - c));
+}
+
+// Where a ray meets the sphere about the Earth's centre; negative when it does not.
+double raySphereIntersection(const Ray &ray, double radius)
+{
+    const double b = ray.origin.dot(ray.direction);
+    const double c = ray.origin.dot(ray.origin) - radius * radius;
+    const double discriminant = b * b - c;
+    if (discriminant < 0.0) {
+        return -1.0;
+    }
+    const double root = std::sqrt(discriminant);
+    if (-b - root >= 0.0) {
+        return -b - root;
+    }
+    return -b + root >= 0.0 ? -b + root : -1.0;
+}
+
+} // namespace
+
+SceneViewNavigation::SceneViewNavigation(SceneQuickView *view) : m_view(view)
+{
+}
+
+void SceneViewNavigation::press(const QMouseEvent &event)
+{
+    if (m_mode != Mode::None) {
+        return;
+    }
+    const Camera camera = m_view->currentViewpointCamera();
+    if (!camera.isValid()) {
+        return;
+    }
+    if (event.button() == Qt::LeftButton) {
+        const Point grabbed =
+            m_view->screenToBaseSurface(event.localPos().x(), event.localPos().y());
+        if (grabbed.isEmpty()) {
+            return;
+        }
+        m_grabbed = pointToEcef(grabbed);
+        m_grabbedRadiusM = m_grabbed.length();
+        m_mode = Mode::Pan;
+    } else if (event.button() == Qt::RightButton || event.button() == Qt::MiddleButton) {
+        const Point pivot =
+            m_view->screenToBaseSurface(m_view->width() / 2.0, m_view->height() / 2.0);
+        m_hasPivot = !pivot.isEmpty();
+        if (m_hasPivot) {
+            m_pivot = pointToEcef(pivot);
+        }
+        m_orbitStart = event.localPos();
+        m_orbitStartCamera = camera;
+        m_mode = Mode::Orbit;
+    } else {
+        return;
+    }
+    m_button = event.button();
+}
+
+void SceneViewNavigation::move(const QMouseEvent &event)
+{
+    if (m_mode == Mode::None || !(event.buttons() & m_button)) {
+        return;
+    }
+    if (m_mode == Mode::Pan) {
+        pan(event.localPos());
+    } else {
+        orbit(event.localPos());
+    }
+}
+
+void SceneViewNavigation::release(const QMouseEvent &event)
+{
+    if (event.button() == m_button) {
+        m_mode = Mode::None;
+        m_button = Qt::NoButton;
+    }
+}
+
+void SceneViewNavigation::pan(const QPointF &position)
+{
+    const Camera camera = m_view->currentViewpointCamera();
+    const ViewProjection projection(camera, m_view->size());
+    const Ray ray = projection.rayThroughPixel(position);
+    const double t = raySphereIntersection(ray, m_grabbedRadiusM);
+    if (t < 0.0) {
+        return;
+    }
+    // Turning the camera about the Earth's centre by the rotation that takes the point now
+    // under the cursor to the grabbed one puts the grabbed point under the cursor.
+    const Vec3d under = ray.origin + ray.direction * t;
+    const Vec3d axis = under.cross(m_grabbed);
+    const double axisLength = axis.length();
+    if (axisLength <= 0.0) {
+        return;
+    }
+    const double angle = std::atan2(axisLength, under.dot(m_grabbed));
+    const Vec3d unitAxis = axis * (1.0 / axisLength);
+    CameraFrame frame = CameraFrame::fromCamera(camera);
+    frame.eye = rotated(frame.eye, unitAxis, angle);
+    frame.forward = rotated(frame.forward, unitAxis, angle);
+    frame.up = rotated(frame.up, unitAxis, angle);
+    m_view->setViewpointCameraAndWait(frame.toCamera(camera.heading()));
+}
+
+void SceneViewNavigation::orbit(const QPointF &position)
+{
+    const QPointF delta = position - m_orbitStart;
+    const double headingDelta = delta.x() * kOrbitDegPerPx;
+    // Dragging upwards tilts the view towards the horizon.
+    const double pitchDelta = -delta.y() * kOrbitDegPerPx;
+    const Camera start = m_orbitStartCamera;
+    if (!m_hasPivot) {
+        const double pitch = std::clamp(start.pitch() + pitchDelta, 0.0, kMaxOrbitPitchDeg);
+        m_view->setViewpointCameraAndWait(
+            start.rotateTo(start.heading() + headingDelta, pitch, start.roll()));
+        return;
+    }
+    // The pivot lies on the start camera's view direction; turn that direction in the
+    // pivot's own frame and put the eye back at the same distance behind the pivot.
+    const CameraFrame startFrame = CameraFrame::fromCamera(start);
+    const Geodetic pivot = Geodesy::fromEcef(m_pivot);
+    const EnuFrame pivotFrame = Geodesy::enuFrame(pivot.longitude, pivot.latitude);
+    double heading = 0.0;
+    double pitch = 0.0;
+    double roll = 0.0;
+    CameraFrame::anglesIn(pivotFrame, startFrame.forward, startFrame.up, start.heading(), &heading,
+                          &pitch, &roll);
+    heading += headingDelta;
+    pitch = std::clamp(pitch + pitchDelta, 0.0, kMaxOrbitPitchDeg);
+    const double distance = (m_pivot - startFrame.eye).length();
+    CameraFrame frame;
+    frame.forward = CameraFrame::forwardIn(pivotFrame, heading, pitch);
+    frame.up = CameraFrame::upIn(pivotFrame, heading, pitch, roll);
+    frame.eye = m_pivot - frame.forward * distance;
+    m_view->setViewpointCameraAndWait(frame.toCamera(heading));
+}
+
+void SceneViewNavigation::wheel(const QWheelEvent &event)
+{
+    const double notches = event.angleDelta().y() / kWheelNotch;
+    const Camera camera = m_view->currentViewpointCamera();
+    if (notches == 0.0 || !camera.isValid()) {
+        return;
+    }
+    const double keep = std::pow(1.0 - kZoomSharePerNotch, notches);
+    const Point target = m_view->screenToBaseSurface(event.position().x(), event.position().y());
+    Camera zoomed;
+    if (target.isEmpty()) {
+        zoomed = camera.moveForward(camera.altitude() * kSkyZoomShareOfAltitude *
+                                    (notches > 0.0 ? 1.0 : -1.0));
+    } else {
+        // Along the ray to the target, looking the same way in space.
+        CameraFrame frame = CameraFrame::fromCamera(camera);
+        const Vec3d targetEcef = pointToEcef(target);
+        frame.eye = targetEcef + (frame.eye - targetEcef) * keep;
+        zoomed = frame.toCamera(camera.heading());
+    }
+    if (zoomed.altitude() > kMaxZoomOutAltitudeM) {
+        return;
+    }
+    m_view->setViewpointCameraAndWait(zoomed);
+}
+
+} // namespace Globe
