@@ -113,15 +113,14 @@ void CameraTest::anglesAreKeptInRange_data()
     QTest::addColumn<double>("wantRoll");
     QTest::newRow("in range is kept exactly")
         << -122.153204 << 359.5 << 80.0 << -179.5 << -122.153204 << 359.5 << 80.0 << -179.5;
-    QTest::newRow("negative heading") << 0.0 << -90.0 << 10.0 << 0.0 << 0.0 << 270.0 << 10.0
-                                      << 0.0;
+    QTest::newRow("negative heading") << 0.0 << -90.0 << 10.0 << 0.0 << 0.0 << 270.0 << 10.0 << 0.0;
     QTest::newRow("heading 360 is 0") << 0.0 << 360.0 << 10.0 << 0.0 << 0.0 << 0.0 << 10.0 << 0.0;
-    QTest::newRow("heading past a turn") << 0.0 << 725.0 << 10.0 << 0.0 << 0.0 << 5.0 << 10.0
-                                         << 0.0;
+    QTest::newRow("heading past a turn")
+        << 0.0 << 725.0 << 10.0 << 0.0 << 0.0 << 5.0 << 10.0 << 0.0;
     QTest::newRow("pitch below 0") << 0.0 << 0.0 << -5.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
     QTest::newRow("pitch above 180") << 0.0 << 0.0 << 200.0 << 0.0 << 0.0 << 0.0 << 180.0 << 0.0;
-    QTest::newRow("roll -180 is 180") << 0.0 << 0.0 << 10.0 << -180.0 << 0.0 << 0.0 << 10.0
-                                      << 180.0;
+    QTest::newRow("roll -180 is 180")
+        << 0.0 << 0.0 << 10.0 << -180.0 << 0.0 << 0.0 << 10.0 << 180.0;
     QTest::newRow("roll past 180") << 0.0 << 0.0 << 10.0 << 190.0 << 0.0 << 0.0 << 10.0 << -170.0;
     QTest::newRow("longitude past the antimeridian")
         << 190.0 << 0.0 << 10.0 << 0.0 << -170.0 << 0.0 << 10.0 << 0.0;
@@ -191,8 +190,8 @@ void CameraTest::forwardThenBackReturns_data()
     QTest::newRow("at the horizon, rolled")
         << Camera(-33.0, 151.0, 300.0, 120.0, 90.0, 25.0) << 20000.0;
     QTest::newRow("looking up, far") << Camera(60.0, 10.0, 1.0e5, 45.0, 150.0, -60.0) << 3.0e5;
-    QTest::newRow("across the antimeridian") << Camera(0.0, 179.99, 1000.0, 90.0, 90.0, 0.0)
-                                             << 5000.0;
+    QTest::newRow("across the antimeridian")
+        << Camera(0.0, 179.99, 1000.0, 90.0, 90.0, 0.0) << 5000.0;
 }
 
 void CameraTest::forwardThenBackReturns()
