@@ -57,7 +57,8 @@ void ObjectListModel::appendObject(QObject *item)
 void ObjectListModel::insertObject(int index, QObject *item)
 {
     if (!item) {
-        qCWarning(lcGlobeGraphics) << metaObject()->className() << ": refused a null item";
+        qCWarning(lcGlobeGraphics).nospace()
+            << metaObject()->className() << ": refused a null item";
         return;
     }
     if (index < 0 || index > m_items.size()) {

@@ -11,16 +11,16 @@ PictureMarkerSymbol::PictureMarkerSymbol(const QUrl &url, QObject *parent)
     : MarkerSymbol(Kind::PictureMarker, parent), m_url(url)
 {
     const QString path = localPathOf(url);
-    if (path.isEmpty()) {
-        qCWarning(lcGlobeGraphics) << "PictureMarkerSymbol: cannot read the picture at"
-                                   << url.toString() << "(not a local file or resource)";
-    } else {
+    QString reason = QStringLiteral("not a local file or resource");
+    if (!path.isEmpty()) {
         QImageReader reader(path);
         m_image = reader.read();
-        if (m_image.isNull()) {
-            qCWarning(lcGlobeGraphics) << "PictureMarkerSymbol: cannot read the picture at"
-                                       << url.toString() << "(" << reader.errorString() << ")";
-        }
+        reason = reader.errorString();
+    }
+    if (m_image.isNull()) {
+        qCWarning(lcGlobeGraphics).noquote()
+            << QStringLiteral("PictureMarkerSymbol: cannot read the picture at \"%1\": %2")
+                   .arg(url.toString(), reason);
     }
     m_width = m_image.width();
     m_height = m_image.height();
