@@ -50,7 +50,8 @@ void ViewProjectionTest::rayHitProjectsBackToItsPixel()
         QPointF projected;
         double depth = 0.0;
         QVERIFY(projection.project(ray.origin + ray.direction * distance, &projected, &depth));
-        QVERIFY(depth > 0.0 && depth <= distance * (1.0 + 1e-12));
+        // ECEF rounding near the eye: micrometres.
+        QVERIFY(depth > 0.0 && depth <= distance + 1e-6);
         QVERIFY2(std::abs(projected.x() - pixel.x()) < 1e-6 &&
                      std::abs(projected.y() - pixel.y()) < 1e-6,
                  qPrintable(QStringLiteral("%1, %2").arg(projected.x()).arg(projected.y())));
