@@ -17,6 +17,7 @@ namespace {
 constexpr double kTextBackgroundPaddingPx = 2.0;
 constexpr int kMaxCachedTexts = 1024;
 
+/// What a text's measurement depends on.
 struct TextKey
 {
     QString text;
@@ -30,6 +31,7 @@ uint qHash(const TextKey &key, uint seed = 0)
     return ::qHash(key.text, seed) ^ ::qHash(key.font, seed);
 }
 
+/// A measured text line, in logical pixels.
 struct TextMetrics
 {
     double width;
