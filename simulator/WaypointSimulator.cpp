@@ -46,7 +46,7 @@ void WaypointSimulator::setWorld(SkyvaneDronesoftware *_3DWorld_IN)
         return;
     }
     world = _3DWorld_IN;
-    warnedNoWorld = false;
+    warnedNoController = false;
     connect(world, SIGNAL(AddWaypointTriggered(Point)), this, SLOT(AddPoint(Point)));
     connect(world, SIGNAL(UpdateWaypoints(int, Point)), this,
             SLOT(UpdateWaypointLocation(int, Point)));
@@ -68,12 +68,19 @@ void WaypointSimulator::setWorld(SkyvaneDronesoftware *_3DWorld_IN)
 
 SkyvaneDronesoftware *WaypointSimulator::controller()
 {
-    if (!world && !warnedNoWorld) {
-        qCWarning(lcSimulator) << "No controller (setWorld not called, or the controller is "
-                                  "gone); simulator operations do nothing";
-        warnedNoWorld = true;
+    // The controller's operations need its scene, which its first scene view sets up; a QML
+    // binding may hand the controller over before that.
+    if (world && world->sceneView()) {
+        return world;
     }
-    return world;
+    if (!warnedNoController) {
+        qCWarning(lcSimulator).noquote()
+            << (world ? "The controller has no scene view yet;"
+                      : "No controller (setWorld not called, or the controller is gone);")
+            << "simulator operations do nothing";
+        warnedNoController = true;
+    }
+    return nullptr;
 }
 
 void WaypointSimulator::AddPoint(Point position_IN)

@@ -49,7 +49,7 @@ private:
     /// horizontal and the vertical motion ends. {longitude, latitude, altitude}.
     QVector<double> computeMidpoint(int i) const;
     std::optional<Record> waypointAt(int i) const;
-    /// The controller, or null with one warning per simulator when none has been set.
+    /// The controller once it is set up, else null (with one warning until the next setWorld).
     SkyvaneDronesoftware *controller();
 
     // Records {longitude deg, latitude deg, altitude m, heading deg}; index = waypoint number.
@@ -70,6 +70,6 @@ private:
     bool horizontalDone = false;
     bool verticalDone = false;
     bool headingDone = false;
-    bool warnedNoWorld = false;
+    bool warnedNoController = false;
     QPointer<SkyvaneDronesoftware> world;
 };

@@ -1,6 +1,8 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -123,6 +125,7 @@ class TestWaypointSimulator : public QObject
 private slots:
     void metaObjectFace();
     void construction();
+    void joinedFromQml();
     void nothingReachesItBeforeSetWorld();
     void setWorldJoins();
     void corner_data();
@@ -201,6 +204,34 @@ void TestWaypointSimulator::construction()
     QCOMPARE(simulator.getSimulationTime(), 0.0);
     QCOMPARE(simulator.simTimeString(), QStringLiteral("0"));
     QVERIFY(!simulator.parentItem());
+}
+
+void TestWaypointSimulator::joinedFromQml()
+{
+    qmlRegisterType<Globe::SceneQuickView>("SimulatorTest", 1, 0, "SceneView");
+    qmlRegisterType<SkyvaneDronesoftware>("SimulatorTest", 1, 0, "SkyvaneDronesoftware");
+    qmlRegisterType<WaypointSimulator>("SimulatorTest", 1, 0, "WaypointSimulator");
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick 2.15\n"
+                      "import SimulatorTest 1.0\n"
+                      "Item {\n"
+                      "    property string shown: byCall.simTimeString\n"
+                      "    SceneView { id: view }\n"
+                      "    SkyvaneDronesoftware { id: controller; objectName: 'controller';"
+                      " sceneView: view }\n"
+                      "    WaypointSimulator { id: byCall;"
+                      " Component.onCompleted: setWorld(controller) }\n"
+                      "    WaypointSimulator { _3DWorld_IN: controller }\n"
+                      "}\n",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto *controller = root->findChild<SkyvaneDronesoftware *>("controller");
+    QVERIFY(controller);
+    // Each simulator handed its timer to the controller.
+    QCOMPARE(controller->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
+    QCOMPARE(root->property("shown").toString(), QStringLiteral("0"));
 }
 
 void TestWaypointSimulator::nothingReachesItBeforeSetWorld()
