@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcSimulator, "skyvane.simulator")
-
 namespace {
+
+Q_LOGGING_CATEGORY(lcSimulator, "skyvane.simulator")
 
 constexpr int kTickMs = 10;
 constexpr double kDefaultHorSpeedDegPerS = 0.0001;
