@@ -130,6 +130,9 @@ void ProgramTest::showsWindowWithViewAndPanels()
     QProcess program;
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(SKYVANE_PROGRAM), QStringList());
+    QByteArray output;
+    connect(&program, &QProcess::readyRead, this,
+            [&program, &output] { output += program.readAll(); });
     QVERIFY(program.waitForStarted(kStartTimeoutMs));
     auto stop = qScopeGuard([&program] {
         if (program.state() != QProcess::NotRunning) {
@@ -147,7 +150,7 @@ void ProgramTest::showsWindowWithViewAndPanels()
             break;
         QTest::qWait(100);
     }
-    QVERIFY2(program.state() == QProcess::Running, program.readAll().constData());
+    QVERIFY2(program.state() == QProcess::Running, output.constData());
     QVERIFY2(
         geometry.width() >= 640 && geometry.height() >= 480,
         qPrintable(QStringLiteral("window %1x%2").arg(geometry.width()).arg(geometry.height())));
@@ -180,7 +183,8 @@ void ProgramTest::showsWindowWithViewAndPanels()
 
     program.kill();
     program.waitForFinished(5000);
-    const QString log = QString::fromLocal8Bit(program.readAll());
+    output += program.readAll();
+    const QString log = QString::fromLocal8Bit(output);
     // No document reported a warning, and the airframe identifier was read once, by its text.
     QVERIFY2(!log.contains(QStringLiteral("qrc:/SkyvaneDroneSoftware/")), qPrintable(log));
     QCOMPARE(log.count(QStringLiteral("Sys autostart default value executed.")), 1);
