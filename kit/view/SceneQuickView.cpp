@@ -301,9 +301,8 @@ void SceneQuickView::mouseReleaseEvent(QMouseEvent *event)
     const bool click = takeClick(*event);
     event->setAccepted(false);
     emit mouseReleased(*event);
-    if (!event->isAccepted()) {
-        m_navigation->release(*event);
-    }
+    // Ending a drag moves nothing, so it ends whether or not a handler took the release.
+    m_navigation->release(*event);
     if (click) {
         event->setAccepted(false);
         emit mouseClicked(*event);
@@ -320,6 +319,12 @@ void SceneQuickView::mouseMoveEvent(QMouseEvent *event)
         m_navigation->move(*event);
     }
     event->accept();
+}
+
+void SceneQuickView::mouseUngrabEvent()
+{
+    m_navigation->cancel();
+    m_buttonPresses.clear();
 }
 
 void SceneQuickView::mouseDoubleClickEvent(QMouseEvent *event)

@@ -60,9 +60,11 @@ SceneViewNavigation::SceneViewNavigation(SceneQuickView *view) : m_view(view)
 
 void SceneViewNavigation::press(const QMouseEvent &event)
 {
-    if (m_mode != Mode::None) {
+    // A second button during a drag is ignored; a drag whose release never came is dropped.
+    if (m_mode != Mode::None && (event.buttons() & m_button)) {
         return;
     }
+    cancel();
     const Camera camera = m_view->currentViewpointCamera();
     if (!camera.isValid()) {
         return;
@@ -107,9 +109,14 @@ void SceneViewNavigation::move(const QMouseEvent &event)
 void SceneViewNavigation::release(const QMouseEvent &event)
 {
     if (event.button() == m_button) {
-        m_mode = Mode::None;
-        m_button = Qt::NoButton;
+        cancel();
     }
+}
+
+void SceneViewNavigation::cancel()
+{
+    m_mode = Mode::None;
+    m_button = Qt::NoButton;
 }
 
 void SceneViewNavigation::pan(const QPointF &position)

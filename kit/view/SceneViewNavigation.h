@@ -22,7 +22,10 @@ public:
 
     void press(const QMouseEvent &event);
     void move(const QMouseEvent &event);
+    /// Ends the drag of that button; it never moves the camera.
     void release(const QMouseEvent &event);
+    /// Ends any drag, as when the view loses the mouse.
+    void cancel();
     void wheel(const QWheelEvent &event);
 
 private:

@@ -90,6 +90,7 @@ private slots:
     void wheelZoomsTowardsTheCursor();
     void acceptedEventsDoNotNavigate();
     void pressLeftUnacceptedStillDeliversMovesAndRelease();
+    void acceptedReleaseStillEndsTheDrag();
     void clickVersusDrag_data();
     void clickVersusDrag();
     void cameraFloor();
@@ -326,6 +327,19 @@ void SceneQuickViewTest::pressLeftUnacceptedStillDeliversMovesAndRelease()
     QCOMPARE(released, 1);
     QTest::mouseDClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
     QCOMPARE(doubleClicked, 1);
+}
+
+void SceneQuickViewTest::acceptedReleaseStillEndsTheDrag()
+{
+    connect(m_view, &SceneQuickView::mouseReleased, [](QMouseEvent &e) { e.accept(); });
+    drag(Qt::LeftButton, QPointF(300, 300), QPointF(350, 320), 2);
+    QVERIFY(m_view->currentViewpointCamera() != kDownCamera);
+    // The next drag grabs the point under its own press.
+    const Point grabbed = m_view->screenToBaseSurface(500, 200);
+    QTest::mousePress(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 200));
+    QTest::mouseMove(m_window.get(), QPoint(450, 260));
+    QVERIFY(metresBetween(m_view->screenToBaseSurface(450, 260), grabbed) < 0.1);
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(450, 260));
 }
 
 void SceneQuickViewTest::clickVersusDrag_data()
