@@ -88,7 +88,7 @@ public:
     void dragMove(QMouseEvent &event);
 
     // Planning mode (false) or 3D mode (true); the simulator reads it through its pointer.
-    bool viewMode;
+    bool viewMode = false;
     Globe::Scene *scene;
     Globe::SceneQuickView *m_sceneView;
     Globe::GraphicsOverlay *droneOverlay;
@@ -111,21 +111,21 @@ public:
     double cameraHeading;
     double cameraPitch;
     double cameraRoll;
-    double droneLatitude;
-    double droneLongitude;
-    double droneAltitude;
-    double droneHeading;
-    Globe::ModelSceneSymbol *modelSymbol;
-    int previousSelected;
-    int selected;
-    bool clickPending;
-    bool dragging;
-    double clickX;
-    double clickY;
+    double droneLatitude = 0.0;
+    double droneLongitude = 0.0;
+    double droneAltitude = 0.0;
+    double droneHeading = 0.0;
+    Globe::ModelSceneSymbol *modelSymbol = nullptr;
+    int previousSelected = -1;
+    int selected = -1;
+    bool clickPending = false;
+    bool dragging = false;
+    double clickX = 0.0;
+    double clickY = 0.0;
     // View pixels.
-    double pressY;
+    double pressY = 0.0;
     // Metres.
-    double dragStartZ;
+    double dragStartZ = 0.0;
     QTime wheelTimer;
     int sysAutoStart;
     double horSpeedMax;

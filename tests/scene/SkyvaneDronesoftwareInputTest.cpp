@@ -8,6 +8,7 @@
 #include "Globe/SimpleMarkerSymbol.h"
 #include "Globe/TextSymbol.h"
 #include "WaypointRecorder.h"
+#include "simulator/WaypointSimulator.h"
 
 using namespace Globe;
 
@@ -60,6 +61,7 @@ private slots:
     void planningDragOntoSkyKeepsWaypoint();
     void dragIn3DModeChangesAltitude();
     void moveWithoutDragLeavesWaypoints();
+    void dragWithSimulatorReplacesExpectedPath();
 
     void wheelMovesCamera_data();
     void wheelMovesCamera();
@@ -446,6 +448,37 @@ void SkyvaneDronesoftwareInputTest::moveWithoutDragLeavesWaypoints()
     QVERIFY(recorder.updated.isEmpty());
     QCOMPARE(positionOf(c->markerOverlay->graphics()->at(1)), before);
     QCOMPARE(m_world->waypointCount(), 2);
+}
+
+void SkyvaneDronesoftwareInputTest::dragWithSimulatorReplacesExpectedPath()
+{
+    SkyvaneDronesoftware *c = m_world->controller();
+    WaypointSimulator simulator;
+    simulator.setWorld(c);
+    QTest::ignoreMessage(QtDebugMsg, "Number of midpointlines:  2");
+    QTest::ignoreMessage(QtDebugMsg, "Number of midpointlines:  4");
+    m_world->addWaypoints(3);
+    GraphicListModel *lines = c->midpointOverlay->graphics();
+    QCOMPARE(lines->size(), 4);
+
+    const QPoint from = m_world->markerScreen(1);
+    m_world->pressAndWait(from);
+    m_world->release(from);
+    m_world->pressAndWait(from);
+    QVERIFY(c->dragging);
+    QList<QPointer<Graphic>> old;
+    for (int i = 0; i < 4; ++i)
+        old.append(lines->at(i));
+    m_world->move(from + QPoint(0, 60));
+    m_world->release(from + QPoint(0, 60));
+
+    // Both pairs around the moved waypoint are new, the old lines are gone, none were added.
+    QCOMPARE(lines->size(), 4);
+    for (const QPointer<Graphic> &line : old)
+        QVERIFY(!line);
+    const Point moved = positionOf(c->markerOverlay->graphics()->at(1));
+    QVERIFY(samePosition(lines->at(1)->geometry().vertices().at(1), moved));
+    QVERIFY(samePosition(lines->at(2)->geometry().vertices().at(0), moved));
 }
 
 void SkyvaneDronesoftwareInputTest::wheelMovesCamera_data()
