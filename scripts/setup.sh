@@ -10,7 +10,7 @@ packages=(
   libgeographiclib-dev libtinyobjloader-dev
   marble-qt-data
   fonts-noto-core fonts-noto-extra python3 python3-fonttools
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri x11-utils
   libbenchmark-dev
 )
 

@@ -1,0 +1,76 @@
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kFirstFrameTimeoutMs = 30000;
+
+// Milliseconds from starting the executable to its scene graph reporting the first rendered
+// frame (the render loop's own timing log), or a negative value when none came in time.
+double msToFirstFrame(const QString &executable)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("qt.scenegraph.time.renderloop.debug=true"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+
+    QElapsedTimer clock;
+    clock.start();
+    process.start(executable, QStringList());
+    double elapsedMs = -1.0;
+    QByteArray pending;
+    while (elapsedMs < 0 && clock.elapsed() < kFirstFrameTimeoutMs &&
+           process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(50);
+        pending += process.readAll();
+        if (pending.contains("Frame rendered"))
+            elapsedMs = double(clock.nsecsElapsed()) / 1e6;
+    }
+    process.kill();
+    process.waitForFinished(5000);
+    return elapsedMs;
+}
+
+void startToFirstFrame(benchmark::State &state, const char *executable)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        state.SkipWithError("needs a display (run under xvfb-run)");
+        return;
+    }
+    for (auto _ : state) {
+        const double ms = msToFirstFrame(QString::fromLocal8Bit(executable));
+        if (ms < 0) {
+            state.SkipWithError("no frame was rendered");
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(startToFirstFrame, minimal_quick_window, MINIMAL_QUICK_WINDOW)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(startToFirstFrame, program, SKYVANE_PROGRAM)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
