@@ -578,24 +578,42 @@ void SceneQuickViewTest::identifyOfDestroyedOverlayIsEmpty()
 
 void SceneQuickViewTest::overlayChangeSchedulesAFrame()
 {
-    auto *overlay = new GraphicsOverlay(m_view);
-    m_view->graphicsOverlays()->append(overlay);
-    QSignalSpy frames(m_window.get(), &QQuickWindow::frameSwapped);
-    QTRY_VERIFY(frames.count() > 0);
-    QTest::qWait(100);
-    frames.clear();
-    QTest::qWait(100);
-    QCOMPARE(frames.count(), 0);
-    addMarker(overlay, kCentre);
-    QTRY_VERIFY(frames.count() > 0);
+    // A window of its own whose view has no scene: no imagery or place loading asks for
+    // frames, so every frame here comes from the view's own scheduling.
+    QQuickWindow window;
+    window.resize(kViewSize);
+    auto *view = new SceneQuickView(window.contentItem());
+    view->setSize(kViewSize);
+    auto *overlay = new GraphicsOverlay(view);
+    view->graphicsOverlays()->append(overlay);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+    auto quiet = [&frames]() {
+        for (int i = 0; i < 20; ++i) {
+            frames.clear();
+            QTest::qWait(150);
+            if (frames.isEmpty()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(quiet());
+    auto *symbol = new SimpleMarkerSymbol(SimpleMarkerSymbolStyle::Circle, Qt::red, 10, overlay);
+    overlay->graphics()->append(new Graphic(Point(0.0, 0.0, 0.0), symbol, overlay));
+    QTRY_VERIFY(!frames.isEmpty());
+    QVERIFY(quiet());
+    QVERIFY(view->setViewpointCameraAndWait(kDownCamera));
+    QTRY_VERIFY(!frames.isEmpty());
 
     // Once out of the list, its changes cost no frame.
-    m_view->graphicsOverlays()->removeAt(0);
-    QTest::qWait(100);
-    frames.clear();
-    addMarker(overlay, kCentre);
-    QTest::qWait(100);
-    QCOMPARE(frames.count(), 0);
+    view->graphicsOverlays()->removeAt(0);
+    QVERIFY(quiet());
+    symbol->setSize(30);
+    overlay->graphics()->append(new Graphic(Point(1.0, 1.0, 0.0), symbol, overlay));
+    QTest::qWait(150);
+    QVERIFY(frames.isEmpty());
 }
 
 QTEST_MAIN(SceneQuickViewTest)
