@@ -1,14 +1,42 @@
 #include "render/SceneRenderer.h"
 
+#include <QOpenGLContext>
 #include <QOpenGLFramebufferObjectFormat>
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
 
+#include "Globe/SceneQuickView.h"
+#include "data/BlueMarbleImageryProvider.h"
+#include "data/PlaceIndex.h"
+#include "render/OverlayCollector.h"
+#include "render/PlaceLabels.h"
+#include "render/RenderLog.h"
+
 namespace Globe {
 
-SceneRenderer::SceneRenderer() = default;
+namespace {
 
-SceneRenderer::~SceneRenderer() = default;
+std::atomic_int g_renderedFrames{0};
+
+const char *kCreditLine = "Imagery NASA Blue Marble \u00b7 Places GeoNames CC BY 3.0";
+
+} // namespace
+
+SceneRenderer::SceneRenderer() : m_heightsChanged(std::make_shared<std::atomic_bool>(false))
+{
+}
+
+SceneRenderer::~SceneRenderer()
+{
+    QObject::disconnect(m_surfaceConnection);
+    QObject::disconnect(m_imageryConnection);
+    QObject::disconnect(m_placesConnection);
+}
+
+int SceneRenderer::renderedFrameCount()
+{
+    return g_renderedFrames.load();
+}
 
 QOpenGLFramebufferObject *SceneRenderer::createFramebufferObject(const QSize &size)
 {
@@ -18,16 +46,145 @@ QOpenGLFramebufferObject *SceneRenderer::createFramebufferObject(const QSize &si
     return new QOpenGLFramebufferObject(size, format);
 }
 
+void SceneRenderer::watchLoading(QQuickFramebufferObject *item)
+{
+    if (m_imageryConnection) {
+        return;
+    }
+    // The providers live on the GUI thread; their signals arrive there, where the item is
+    // asked for a new frame.
+    BlueMarbleImageryProvider &imagery = BlueMarbleImageryProvider::shared();
+    PlaceIndex &places = PlaceIndex::shared();
+    QPointer<QQuickFramebufferObject> view(item);
+    m_imageryConnection = QObject::connect(&imagery, &ImageryProvider::loaded, item, [view] {
+        if (view) {
+            view->update();
+        }
+    });
+    m_placesConnection = QObject::connect(&places, &PlaceIndex::loaded, item, [view] {
+        if (view) {
+            view->update();
+        }
+    });
+    imagery.load();
+    places.load();
+}
+
+void SceneRenderer::watchSurface(Surface *surface)
+{
+    if (surface == m_surface) {
+        return;
+    }
+    QObject::disconnect(m_surfaceConnection);
+    m_surface = surface;
+    m_tiles.invalidate();
+    if (surface) {
+        std::shared_ptr<std::atomic_bool> flag = m_heightsChanged;
+        m_surfaceConnection =
+            QObject::connect(surface, &Surface::changed, [flag] { *flag = true; });
+    }
+}
+
 void SceneRenderer::synchronize(QQuickFramebufferObject *item)
 {
-    Q_UNUSED(item)
+    m_frame = FrameDescription();
+    m_window = item->window();
+    const auto *view = qobject_cast<SceneQuickView *>(item);
+    if (!view) {
+        return;
+    }
+    m_frame.devicePixelRatio = m_window ? m_window->effectiveDevicePixelRatio() : 1.0;
+    const Camera camera = view->currentViewpointCamera();
+    const QSizeF size(item->width(), item->height());
+    if (!camera.isValid() || size.isEmpty()) {
+        return;
+    }
+    m_frame.projection.emplace(camera, size);
+    const ViewProjection &projection = *m_frame.projection;
+    m_images.beginFrame();
+
+    Scene *scene = view->scene();
+    Surface *surface = scene ? scene->baseSurface() : nullptr;
+    watchSurface(surface);
+    if (m_heightsChanged->exchange(false)) {
+        m_tiles.invalidate();
+    }
+    if (scene) {
+        watchLoading(item);
+        m_frame.drawGlobe = true;
+        const bool hasTerrain = surface && !surface->elevationSources()->isEmpty();
+        m_frame.tiles = m_tiles.select(
+            projection,
+            [surface](double longitude, double latitude) {
+                return surface ? surface->elevationAt(longitude, latitude) : 0.0;
+            },
+            hasTerrain);
+        if (scene->basemap()) {
+            const PlaceIndex &places = PlaceIndex::shared();
+            if (places.isReady()) {
+                PlaceLabels::collect(projection, places.places(), m_images,
+                                     m_frame.devicePixelRatio, &m_frame.billboards);
+            }
+            if (!m_imageryTaken &&
+                BlueMarbleImageryProvider::shared().state() == ImageryProvider::State::Ready) {
+                m_pendingImagery = BlueMarbleImageryProvider::shared().image();
+                m_imageryTaken = true;
+            }
+            m_frame.attributionKey = m_images.credit(
+                QString::fromUtf8(kCreditLine), m_frame.devicePixelRatio, &m_frame.attributionSize);
+        }
+    }
+    OverlayCollector(surface, m_images, m_frame.devicePixelRatio)
+        .collect(*view->graphicsOverlays(), &m_frame);
+}
+
+void SceneRenderer::initializePasses()
+{
+    m_initialized = true;
+    const QSurfaceFormat format = QOpenGLContext::currentContext()->format();
+    qCDebug(lcGlobeRender) << "OpenGL" << format.majorVersion() << format.minorVersion()
+                           << (format.profile() == QSurfaceFormat::CoreProfile ? "core"
+                                                                               : "compatibility");
+    m_sky.initialize();
+    m_globe.initialize();
+    m_lines.initialize();
+    m_models.initialize();
+    m_billboards.initialize();
 }
 
 void SceneRenderer::render()
 {
+    ++g_renderedFrames;
+    if (!m_initialized) {
+        initializePasses();
+    }
     QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
-    gl->glClearColor(0.05f, 0.07f, 0.12f, 1.0f);
+    const QSize viewportPx = framebufferObject()->size();
+    gl->glViewport(0, 0, viewportPx.width(), viewportPx.height());
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glDisable(GL_STENCIL_TEST);
+    gl->glDisable(GL_CULL_FACE);
+    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl->glDepthMask(GL_TRUE);
+    gl->glClearColor(0.02f, 0.02f, 0.05f, 1.0f);
+    gl->glClearDepthf(1.0f);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (m_frame.projection) {
+        const ViewProjection &projection = *m_frame.projection;
+        m_sky.draw(projection);
+        if (m_frame.drawGlobe) {
+            m_globe.draw(projection, m_frame.tiles, m_pendingImagery);
+            if (m_globe.hasImagery()) {
+                m_pendingImagery = QImage();
+            }
+        }
+        m_lines.draw(projection, m_frame.lines, m_frame.devicePixelRatio, viewportPx);
+        m_models.draw(projection, m_frame.models);
+        m_billboards.draw(m_frame, m_images, viewportPx);
+    }
+    if (m_window) {
+        m_window->resetOpenGLState();
+    }
 }
 
 } // namespace Globe

@@ -1,21 +1,69 @@
 #pragma once
 
+#include <QMetaObject>
+#include <QPointer>
 #include <QQuickFramebufferObject>
+
+#include <atomic>
+#include <memory>
+
+#include "render/BillboardPass.h"
+#include "render/FrameDescription.h"
+#include "render/GlobePass.h"
+#include "render/GlobeTiles.h"
+#include "render/LinePass.h"
+#include "render/ModelPass.h"
+#include "render/SkyPass.h"
+#include "render/SymbolImages.h"
+
+class QQuickWindow;
 
 namespace Globe {
 
-/// Draws a SceneQuickView's scene into its framebuffer on the render thread. All it needs of
-/// the view is copied in `synchronize`, while the GUI thread waits.
+class Surface;
+
+/// Draws a SceneQuickView's scene into its framebuffer on the render thread: sky, globe with
+/// imagery, place labels, then the overlays in order (lines and models depth-tested, then
+/// the screen-facing symbols). All it needs of the view is copied in `synchronize`, while
+/// the GUI thread waits; it asks for a new frame itself only when imagery or places finish
+/// loading.
 class SceneRenderer : public QQuickFramebufferObject::Renderer
 {
 public:
     SceneRenderer();
     ~SceneRenderer() override;
 
+    /// Frames drawn so far (for tests of rendering on demand).
+    static int renderedFrameCount();
+
 protected:
     QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override;
     void synchronize(QQuickFramebufferObject *item) override;
     void render() override;
+
+private:
+    void watchLoading(QQuickFramebufferObject *item);
+    void watchSurface(Surface *surface);
+    void initializePasses();
+
+    FrameDescription m_frame;
+    GlobeTiles m_tiles;
+    SymbolImages m_images;
+    SkyPass m_sky;
+    GlobePass m_globe;
+    LinePass m_lines;
+    ModelPass m_models;
+    BillboardPass m_billboards;
+    bool m_initialized = false;
+    QImage m_pendingImagery;
+    bool m_imageryTaken = false;
+
+    QQuickWindow *m_window = nullptr;
+    QPointer<Surface> m_surface;
+    std::shared_ptr<std::atomic_bool> m_heightsChanged;
+    QMetaObject::Connection m_surfaceConnection;
+    QMetaObject::Connection m_imageryConnection;
+    QMetaObject::Connection m_placesConnection;
 };
 
 } // namespace Globe

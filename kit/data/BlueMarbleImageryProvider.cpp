@@ -1,0 +1,84 @@
+#include "data/BlueMarbleImageryProvider.h"
+
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QMetaObject>
+
+#include "data/DataLog.h"
+#include "data/MapDataFolder.h"
+
+namespace Globe {
+
+BlueMarbleImageryProvider::BlueMarbleImageryProvider(const QString &filePath, QObject *parent)
+    : ImageryProvider(parent), m_filePath(filePath)
+{
+}
+
+BlueMarbleImageryProvider::~BlueMarbleImageryProvider()
+{
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+}
+
+BlueMarbleImageryProvider &BlueMarbleImageryProvider::shared()
+{
+    static BlueMarbleImageryProvider *provider = [] {
+        auto *made =
+            new BlueMarbleImageryProvider(MapDataFolder::file(QString::fromLatin1(kRelativePath)));
+        // Made on whichever thread asks first; its signal is for GUI-thread receivers.
+        if (QCoreApplication::instance()) {
+            made->moveToThread(QCoreApplication::instance()->thread());
+        }
+        return made;
+    }();
+    return *provider;
+}
+
+void BlueMarbleImageryProvider::load()
+{
+    State expected = State::Idle;
+    if (!m_state.compare_exchange_strong(expected, State::Loading)) {
+        return;
+    }
+    if (m_filePath.isEmpty()) {
+        m_state = State::Failed;
+        QMetaObject::invokeMethod(
+            this, [this] { emit loaded(); }, Qt::QueuedConnection);
+        return;
+    }
+    const QString filePath = m_filePath;
+    m_worker = std::thread([this, filePath] {
+        QImageReader reader(filePath);
+        QImage image = reader.read();
+        if (image.isNull()) {
+            qCWarning(lcGlobeData)
+                << "Cannot read imagery" << filePath << ":" << reader.errorString();
+        }
+        finish(image.convertToFormat(QImage::Format_RGBA8888));
+    });
+}
+
+QImage BlueMarbleImageryProvider::image() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_image;
+}
+
+QString BlueMarbleImageryProvider::attribution() const
+{
+    return QStringLiteral("Imagery NASA Blue Marble");
+}
+
+void BlueMarbleImageryProvider::finish(const QImage &image)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_image = image;
+    }
+    m_state = image.isNull() ? State::Failed : State::Ready;
+    QMetaObject::invokeMethod(
+        this, [this] { emit loaded(); }, Qt::QueuedConnection);
+}
+
+} // namespace Globe

@@ -1,0 +1,177 @@
+#include "render/BillboardPass.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <cmath>
+
+#include "render/RenderLog.h"
+#include "render/ShaderProgram.h"
+
+namespace Globe {
+
+namespace {
+
+/// Points this close above the ellipsoid along the ray still count as seen, in metres.
+constexpr double kGroundToleranceM = 2.0;
+constexpr double kCreditMarginPx = 4.0;
+
+const char *kVertexShader = R"(
+in vec2 aPosition;
+in vec2 aTexCoord;
+uniform vec2 uViewport;
+out vec2 vTexCoord;
+void main()
+{
+    vTexCoord = aTexCoord;
+    gl_Position = vec4(aPosition.x / uViewport.x * 2.0 - 1.0, 1.0 - aPosition.y / uViewport.y * 2.0,
+                       0.0, 1.0);
+}
+)";
+
+const char *kFragmentShader = R"(
+in vec2 vTexCoord;
+uniform sampler2D uAtlas;
+void main()
+{
+    fragColor = texture(uAtlas, vTexCoord);
+}
+)";
+
+} // namespace
+
+bool BillboardPass::initialize()
+{
+    m_program = ShaderProgram::build("billboard", kVertexShader, kFragmentShader,
+                                     {"aPosition", "aTexCoord"});
+    m_vao.create();
+    m_vertices.create();
+    return m_program != nullptr;
+}
+
+bool BillboardPass::hiddenByGlobe(const Vec3d &eye, const Vec3d &point)
+{
+    const Vec3d toPoint = point - eye;
+    const double distance = toPoint.length();
+    if (distance <= 0.0) {
+        return false;
+    }
+    const double hit = Geodesy::rayEllipsoidIntersection(eye, toPoint * (1.0 / distance), 0.0);
+    return hit >= 0.0 && hit < distance - kGroundToleranceM;
+}
+
+bool BillboardPass::place(const QString &key, SymbolImages &images, QRect *rect)
+{
+    if (!m_atlas.contains(key)) {
+        const QImage image = images.image(key);
+        if (image.isNull()) {
+            return false;
+        }
+        if (!m_atlas.add(key, image)) {
+            if (m_atlasClearedThisFrame) {
+                return false;
+            }
+            // Full of pictures from earlier frames: start again with this frame's.
+            m_atlas.clear();
+            m_atlasClearedThisFrame = true;
+            m_quadsStale = true;
+            if (!m_atlas.add(key, image)) {
+                qCWarning(lcGlobeRender)
+                    << "Symbol picture" << image.size() << "does not fit the atlas";
+                return false;
+            }
+        }
+    }
+    *rect = m_atlas.rectOf(key);
+    return true;
+}
+
+void BillboardPass::appendQuad(const QRectF &devicePx, const QRect &atlasPx)
+{
+    const float scale = 1.0f / TextureAtlas::kSizePx;
+    const float u0 = atlasPx.x() * scale;
+    const float v0 = atlasPx.y() * scale;
+    const float u1 = (atlasPx.x() + atlasPx.width()) * scale;
+    const float v1 = (atlasPx.y() + atlasPx.height()) * scale;
+    const float x0 = float(devicePx.left());
+    const float y0 = float(devicePx.top());
+    const float x1 = float(devicePx.left() + devicePx.width());
+    const float y1 = float(devicePx.top() + devicePx.height());
+    m_data.insert(m_data.end(), {x0, y0, u0, v0, x1, y0, u1, v0, x0, y1, u0, v1,
+                                 x1, y0, u1, v0, x1, y1, u1, v1, x0, y1, u0, v1});
+}
+
+void BillboardPass::collect(const FrameDescription &frame, SymbolImages &images,
+                            const QSize &viewportPx)
+{
+    const ViewProjection &projection = *frame.projection;
+    const double ratio = frame.devicePixelRatio;
+    const QRectF screen(QPointF(0, 0), QSizeF(viewportPx));
+    const Vec3d eye = projection.eye();
+    m_data.clear();
+    m_quadsStale = false;
+    for (const BillboardItem &item : frame.billboards) {
+        QPointF pixel;
+        if (!projection.project(item.ecef, &pixel) || hiddenByGlobe(eye, item.ecef)) {
+            continue;
+        }
+        QRect atlasRect;
+        const QPointF topLeft((pixel.x() + item.rect.left()) * ratio,
+                              (pixel.y() + item.rect.top()) * ratio);
+        if (!screen.intersects(QRectF(topLeft, item.rect.size() * ratio)) ||
+            !place(item.imageKey, images, &atlasRect)) {
+            continue;
+        }
+        const QPointF snapped(std::round(topLeft.x()), std::round(topLeft.y()));
+        appendQuad(QRectF(snapped, QSizeF(atlasRect.size())), atlasRect);
+    }
+    QRect creditRect;
+    if (!frame.attributionKey.isEmpty() && place(frame.attributionKey, images, &creditRect)) {
+        const QPointF topLeft(viewportPx.width() - creditRect.width() - kCreditMarginPx * ratio,
+                              viewportPx.height() - creditRect.height() - kCreditMarginPx * ratio);
+        appendQuad(QRectF(QPointF(std::round(topLeft.x()), std::round(topLeft.y())),
+                          QSizeF(creditRect.size())),
+                   creditRect);
+    }
+}
+
+void BillboardPass::draw(const FrameDescription &frame, SymbolImages &images,
+                         const QSize &viewportPx)
+{
+    if (!m_program || !frame.projection) {
+        return;
+    }
+    m_atlasClearedThisFrame = false;
+    collect(frame, images, viewportPx);
+    if (m_quadsStale) {
+        // The atlas was refilled part way: quads made before point at old places.
+        collect(frame, images, viewportPx);
+    }
+    if (m_data.empty()) {
+        return;
+    }
+    QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glDepthMask(GL_FALSE);
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    m_vao.bind();
+    m_vertices.bind();
+    m_vertices.allocate(m_data.data(), int(m_data.size() * sizeof(float)));
+    m_program->bind();
+    m_program->enableAttributeArray(0);
+    m_program->enableAttributeArray(1);
+    m_program->setAttributeBuffer(0, GL_FLOAT, 0, 2, 4 * sizeof(float));
+    m_program->setAttributeBuffer(1, GL_FLOAT, 2 * sizeof(float), 2, 4 * sizeof(float));
+    m_program->setUniformValue("uViewport", QVector2D(viewportPx.width(), viewportPx.height()));
+    m_program->setUniformValue("uAtlas", 0);
+    gl->glActiveTexture(GL_TEXTURE0);
+    gl->glBindTexture(GL_TEXTURE_2D, m_atlas.textureId());
+    gl->glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_data.size() / 4));
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    m_program->release();
+    m_vertices.release();
+    m_vao.release();
+}
+
+} // namespace Globe

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QOpenGLBuffer>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLVertexArrayObject>
+
+#include <memory>
+#include <vector>
+
+#include "render/FrameDescription.h"
+#include "render/SymbolImages.h"
+#include "render/TextureAtlas.h"
+
+namespace Globe {
+
+/// Draws the frame's screen-facing pictures (place labels, markers, pictures, texts, the
+/// credit line) in order, from one atlas texture in one call. Each lies where the shared
+/// projection puts its point, moved by its footprint, snapped to whole device pixels; one
+/// whose point is behind the eye or hidden by the globe is left out.
+class BillboardPass
+{
+public:
+    bool initialize();
+    void draw(const FrameDescription &frame, SymbolImages &images, const QSize &viewportPx);
+
+    /// Whether the ellipsoid hides `point` from `eye`.
+    static bool hiddenByGlobe(const Vec3d &eye, const Vec3d &point);
+
+private:
+    void collect(const FrameDescription &frame, SymbolImages &images, const QSize &viewportPx);
+    bool place(const QString &key, SymbolImages &images, QRect *rect);
+    void appendQuad(const QRectF &devicePx, const QRect &atlasPx);
+
+    std::unique_ptr<QOpenGLShaderProgram> m_program;
+    QOpenGLVertexArrayObject m_vao;
+    QOpenGLBuffer m_vertices{QOpenGLBuffer::VertexBuffer};
+    TextureAtlas m_atlas;
+    std::vector<float> m_data;
+    bool m_atlasClearedThisFrame = false;
+    bool m_quadsStale = false;
+};
+
+} // namespace Globe

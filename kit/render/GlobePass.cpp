@@ -1,0 +1,210 @@
+#include "render/GlobePass.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "render/GlobeTiles.h"
+#include "render/ShaderProgram.h"
+
+namespace Globe {
+
+namespace {
+
+constexpr int kDetailTextureSize = 256;
+constexpr int kDetailCells = 16;
+constexpr quint64 kKeepUnusedFrames = 120;
+constexpr int kMaxUploadedTiles = 1500;
+/// Altitudes (metres) between which the detail texture fades in as imagery gets coarse.
+constexpr float kDetailFadeStartM = 150000.0f;
+constexpr float kDetailFullM = 8000.0f;
+constexpr float kDetailStrength = 0.22f;
+
+const char *kVertexShader = R"(
+in vec3 aPosition;
+in vec2 aImagery;
+in vec2 aDetail;
+uniform mat4 uViewProjection;
+uniform vec3 uOrigin;
+out vec2 vImagery;
+out vec2 vDetail;
+void main()
+{
+    vImagery = aImagery;
+    vDetail = aDetail;
+    gl_Position = uViewProjection * vec4(aPosition + uOrigin, 1.0);
+}
+)";
+
+const char *kFragmentShader = R"(
+in vec2 vImagery;
+in vec2 vDetail;
+uniform sampler2D uImagery;
+uniform sampler2D uDetail;
+uniform float uHasImagery;
+uniform float uDetailStrength;
+uniform vec3 uPlainColor;
+void main()
+{
+    vec3 color = mix(uPlainColor, texture(uImagery, vImagery).rgb, uHasImagery);
+    float grain = texture(uDetail, vDetail).r * 0.6 + texture(uDetail, vDetail * 7.3).r * 0.4;
+    color *= 1.0 + uDetailStrength * (grain - 0.5) * 2.0;
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+/// Smooth, seamlessly repeating value noise with a mean of one half: ground-like grain that
+/// shows no features of its own.
+QImage detailNoise()
+{
+    auto lattice = [](int i, int j) {
+        std::uint32_t h = std::uint32_t(i % kDetailCells) * 73856093u ^
+                          std::uint32_t(j % kDetailCells) * 19349663u;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return double(h & 0xffffu) / 65535.0;
+    };
+    QImage image(kDetailTextureSize, kDetailTextureSize, QImage::Format_RGBA8888);
+    const double cell = double(kDetailTextureSize) / kDetailCells;
+    for (int y = 0; y < kDetailTextureSize; ++y) {
+        for (int x = 0; x < kDetailTextureSize; ++x) {
+            const double fx = x / cell;
+            const double fy = y / cell;
+            const int ix = int(fx);
+            const int iy = int(fy);
+            const double tx = (fx - ix) * (fx - ix) * (3 - 2 * (fx - ix));
+            const double ty = (fy - iy) * (fy - iy) * (3 - 2 * (fy - iy));
+            const double top = lattice(ix, iy) * (1 - tx) + lattice(ix + 1, iy) * tx;
+            const double bottom = lattice(ix, iy + 1) * (1 - tx) + lattice(ix + 1, iy + 1) * tx;
+            const int value = int(std::lround((top * (1 - ty) + bottom * ty) * 255.0));
+            image.setPixel(x, y, qRgba(value, value, value, 255));
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+GlobePass::GlobePass() = default;
+
+GlobePass::~GlobePass() = default;
+
+bool GlobePass::initialize()
+{
+    m_program = ShaderProgram::build("globe", kVertexShader, kFragmentShader,
+                                     {"aPosition", "aImagery", "aDetail"});
+    m_vao.create();
+    m_indices.create();
+    m_indices.bind();
+    const std::vector<quint16> &indices = GlobeTiles::indices();
+    m_indices.allocate(indices.data(), int(indices.size() * sizeof(quint16)));
+    m_indices.release();
+    m_detail = std::make_unique<QOpenGLTexture>(detailNoise());
+    m_detail->setWrapMode(QOpenGLTexture::Repeat);
+    m_detail->setMinMagFilters(QOpenGLTexture::LinearMipMapLinear, QOpenGLTexture::Linear);
+    return m_program != nullptr;
+}
+
+QOpenGLBuffer *GlobePass::bufferFor(const TileMesh &mesh)
+{
+    GpuTile &tile = m_gpuTiles[mesh.key.packed()];
+    if (!tile.buffer || tile.generation != mesh.generation) {
+        tile.buffer = std::make_unique<QOpenGLBuffer>(QOpenGLBuffer::VertexBuffer);
+        tile.buffer->create();
+        tile.buffer->bind();
+        tile.buffer->allocate(mesh.vertices.data(), int(mesh.vertices.size() * sizeof(float)));
+        tile.generation = mesh.generation;
+    } else {
+        tile.buffer->bind();
+    }
+    tile.lastUsedFrame = m_frame;
+    return tile.buffer.get();
+}
+
+void GlobePass::draw(const ViewProjection &projection,
+                     const std::vector<std::shared_ptr<const TileMesh>> &tiles,
+                     const QImage &imagery)
+{
+    if (!m_program) {
+        return;
+    }
+    ++m_frame;
+    if (!m_imagery && !imagery.isNull()) {
+        m_imagery = std::make_unique<QOpenGLTexture>(imagery);
+        m_imagery->setWrapMode(QOpenGLTexture::DirectionS, QOpenGLTexture::Repeat);
+        m_imagery->setWrapMode(QOpenGLTexture::DirectionT, QOpenGLTexture::ClampToEdge);
+        m_imagery->setMinMagFilters(QOpenGLTexture::LinearMipMapLinear, QOpenGLTexture::Linear);
+    }
+    QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+    gl->glEnable(GL_DEPTH_TEST);
+    gl->glDepthFunc(GL_LESS);
+    gl->glDepthMask(GL_TRUE);
+    gl->glDisable(GL_BLEND);
+    gl->glDisable(GL_CULL_FACE);
+
+    const float altitude = float(projection.camera().altitude());
+    const float fade =
+        std::clamp((kDetailFadeStartM - altitude) / (kDetailFadeStartM - kDetailFullM), 0.0f, 1.0f);
+    m_vao.bind();
+    m_program->bind();
+    m_program->setUniformValue("uViewProjection",
+                               projection.projectionMatrix() * projection.viewMatrix());
+    m_program->setUniformValue("uImagery", 0);
+    m_program->setUniformValue("uDetail", 1);
+    m_program->setUniformValue("uHasImagery", m_imagery ? 1.0f : 0.0f);
+    m_program->setUniformValue("uDetailStrength", kDetailStrength * fade);
+    m_program->setUniformValue("uPlainColor", QVector3D(0.17f, 0.27f, 0.36f));
+    gl->glActiveTexture(GL_TEXTURE1);
+    m_detail->bind();
+    gl->glActiveTexture(GL_TEXTURE0);
+    if (m_imagery) {
+        m_imagery->bind();
+    } else {
+        m_detail->bind();
+    }
+    m_indices.bind();
+    const Vec3d eye = projection.eye();
+    const int indexCount = int(GlobeTiles::indices().size());
+    const int stride = GlobeTiles::kFloatsPerVertex * sizeof(float);
+    for (const std::shared_ptr<const TileMesh> &mesh : tiles) {
+        bufferFor(*mesh);
+        m_program->enableAttributeArray(0);
+        m_program->enableAttributeArray(1);
+        m_program->enableAttributeArray(2);
+        m_program->setAttributeBuffer(0, GL_FLOAT, 0, 3, stride);
+        m_program->setAttributeBuffer(1, GL_FLOAT, 3 * sizeof(float), 2, stride);
+        m_program->setAttributeBuffer(2, GL_FLOAT, 5 * sizeof(float), 2, stride);
+        const Vec3d origin = mesh->origin - eye;
+        m_program->setUniformValue("uOrigin",
+                                   QVector3D(float(origin.x), float(origin.y), float(origin.z)));
+        gl->glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
+    }
+    m_indices.release();
+    m_program->release();
+    m_vao.release();
+    gl->glActiveTexture(GL_TEXTURE1);
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    gl->glActiveTexture(GL_TEXTURE0);
+    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    evict();
+}
+
+void GlobePass::evict()
+{
+    if (int(m_gpuTiles.size()) <= kMaxUploadedTiles) {
+        return;
+    }
+    for (auto it = m_gpuTiles.begin(); it != m_gpuTiles.end();) {
+        if (m_frame - it->second.lastUsedFrame > kKeepUnusedFrames) {
+            it = m_gpuTiles.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace Globe

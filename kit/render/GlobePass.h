@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QOpenGLBuffer>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLTexture>
+#include <QOpenGLVertexArrayObject>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "render/TileMesh.h"
+#include "scene/ViewProjection.h"
+
+namespace Globe {
+
+/// Draws the globe's tiles, each relative to the eye from its own origin, textured with the
+/// global imagery and a faint detail texture where the imagery is coarser than the screen;
+/// without imagery in a plain colour. Keeps the uploaded tiles for later frames.
+class GlobePass
+{
+public:
+    GlobePass();
+    ~GlobePass();
+
+    bool initialize();
+    /// `imagery` is uploaded once when it first comes non-null.
+    void draw(const ViewProjection &projection,
+              const std::vector<std::shared_ptr<const TileMesh>> &tiles, const QImage &imagery);
+
+    bool hasImagery() const { return m_imagery != nullptr; }
+    int uploadedTileCount() const { return int(m_gpuTiles.size()); }
+
+private:
+    struct GpuTile
+    {
+        std::unique_ptr<QOpenGLBuffer> buffer;
+        int generation = 0;
+        quint64 lastUsedFrame = 0;
+    };
+
+    QOpenGLBuffer *bufferFor(const TileMesh &mesh);
+    void evict();
+
+    std::unique_ptr<QOpenGLShaderProgram> m_program;
+    QOpenGLVertexArrayObject m_vao;
+    QOpenGLBuffer m_indices{QOpenGLBuffer::IndexBuffer};
+    std::unique_ptr<QOpenGLTexture> m_imagery;
+    std::unique_ptr<QOpenGLTexture> m_detail;
+    std::unordered_map<quint64, GpuTile> m_gpuTiles;
+    quint64 m_frame = 0;
+};
+
+} // namespace Globe

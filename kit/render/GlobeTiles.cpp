@@ -1,0 +1,282 @@
+#include "render/GlobeTiles.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "geometry/Geodesy.h"
+
+namespace Globe {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegToRad = kPi / 180.0;
+constexpr int kMinLevel = 2;
+constexpr int kMaxLevel = 20;
+constexpr int kMaxTiles = 600;
+constexpr double kMaxScreenErrorPx = 2.0;
+/// Share of a grid cell's width taken as the error of sampling terrain at that spacing.
+constexpr double kTerrainErrorPerCell = 0.02;
+/// Highest and lowest terrain the bounds allow for, in metres.
+constexpr double kMaxTerrainM = 9000.0;
+constexpr double kMinTerrainM = -500.0;
+constexpr quint64 kKeepUnusedFrames = 300;
+constexpr int kMaxCachedMeshes = 3000;
+
+constexpr int kGridSide = GlobeTiles::kGridSegments + 1;
+constexpr int kGridVertices = kGridSide * kGridSide;
+
+struct Sphere
+{
+    Vec3d centre;
+    double radius = 0.0;
+};
+
+Sphere boundsOf(const TileKey &key)
+{
+    const double size = key.sizeDeg();
+    const double west = key.west();
+    const double north = key.north();
+    Sphere sphere;
+    sphere.centre = Geodesy::toEcef(west + size / 2.0, north - size / 2.0, 0.0);
+    for (int i = 0; i <= 2; ++i) {
+        for (int j = 0; j <= 2; ++j) {
+            const double lon = west + i * size / 2.0;
+            const double lat = north - j * size / 2.0;
+            for (double height : {kMinTerrainM, kMaxTerrainM}) {
+                const double d = (Geodesy::toEcef(lon, lat, height) - sphere.centre).length();
+                sphere.radius = std::max(sphere.radius, d);
+            }
+        }
+    }
+    // The surface bulges outwards between the sample points.
+    const double quarter = size / 4.0 * kDegToRad;
+    sphere.radius += Geodesy::equatorialRadius() * (1.0 - std::cos(quarter));
+    return sphere;
+}
+
+int gridIndex(int i, int j)
+{
+    return j * kGridSide + i;
+}
+
+/// The grid vertex under skirt vertex `s` of edge `edge` (north, south, west, east).
+int edgeGridIndex(int edge, int s)
+{
+    switch (edge) {
+    case 0:
+        return gridIndex(s, 0);
+    case 1:
+        return gridIndex(s, GlobeTiles::kGridSegments);
+    case 2:
+        return gridIndex(0, s);
+    default:
+        return gridIndex(GlobeTiles::kGridSegments, s);
+    }
+}
+
+} // namespace
+
+struct GlobeTiles::Selection
+{
+    const ViewProjection &projection;
+    const HeightFunction &heightAt;
+    bool hasTerrain;
+    Vec3d eye;
+    Vec3d eyeDirection;
+    double horizonDot;
+    std::array<Vec3d, 4> planes;
+    std::vector<std::shared_ptr<const TileMesh>> tiles;
+};
+
+const std::vector<quint16> &GlobeTiles::indices()
+{
+    static const std::vector<quint16> list = [] {
+        std::vector<quint16> made;
+        for (int j = 0; j < kGridSegments; ++j) {
+            for (int i = 0; i < kGridSegments; ++i) {
+                const auto a = quint16(gridIndex(i, j));
+                const auto b = quint16(gridIndex(i + 1, j));
+                const auto c = quint16(gridIndex(i, j + 1));
+                const auto d = quint16(gridIndex(i + 1, j + 1));
+                made.insert(made.end(), {a, c, b, b, c, d});
+            }
+        }
+        for (int edge = 0; edge < 4; ++edge) {
+            for (int s = 0; s < kGridSegments; ++s) {
+                const auto top0 = quint16(edgeGridIndex(edge, s));
+                const auto top1 = quint16(edgeGridIndex(edge, s + 1));
+                const auto low0 = quint16(kGridVertices + edge * kGridSide + s);
+                const auto low1 = quint16(low0 + 1);
+                made.insert(made.end(), {top0, top1, low0, top1, low1, low0});
+            }
+        }
+        return made;
+    }();
+    return list;
+}
+
+int GlobeTiles::vertexCount()
+{
+    return kGridVertices + 4 * kGridSide;
+}
+
+std::shared_ptr<const TileMesh>
+GlobeTiles::buildMesh(const TileKey &key, const HeightFunction &heightAt, int generation)
+{
+    auto mesh = std::make_shared<TileMesh>();
+    mesh->key = key;
+    mesh->generation = generation;
+    const double size = key.sizeDeg();
+    const double west = key.west();
+    const double north = key.north();
+    mesh->origin = Geodesy::toEcef(west + size / 2.0, north - size / 2.0, 0.0);
+    const double step = size / kGridSegments;
+    // Detail coordinates restart at each tile's corner, keeping only the fraction of the
+    // corner's global coordinate, so they stay small in float and match across tiles.
+    const double detailWest = west * kDetailRepeatsPerDeg - std::floor(west * kDetailRepeatsPerDeg);
+    const double detailNorth =
+        north * kDetailRepeatsPerDeg - std::floor(north * kDetailRepeatsPerDeg);
+    const double cellM = Geodesy::equatorialRadius() * step * kDegToRad;
+    const double skirtM = 10.0 + cellM * 0.1;
+
+    std::vector<double> heights(kGridVertices);
+    for (int j = 0; j < kGridSide; ++j) {
+        for (int i = 0; i < kGridSide; ++i) {
+            const double lon = west + i * step;
+            const double lat = north - j * step;
+            const double h = heightAt ? heightAt(lon, lat) : 0.0;
+            heights[size_t(gridIndex(i, j))] = std::isfinite(h) ? h : 0.0;
+        }
+    }
+
+    mesh->vertices.reserve(size_t(vertexCount() * kFloatsPerVertex));
+    auto append = [&](int i, int j, double drop) {
+        const double lon = west + i * step;
+        const double lat = north - j * step;
+        const double h = heights[size_t(gridIndex(i, j))] - drop;
+        const Vec3d p = Geodesy::toEcef(lon, lat, h) - mesh->origin;
+        mesh->vertices.insert(mesh->vertices.end(),
+                              {float(p.x), float(p.y), float(p.z), float((lon + 180.0) / 360.0),
+                               float((90.0 - lat) / 180.0),
+                               float(detailWest + i * step * kDetailRepeatsPerDeg),
+                               float(detailNorth - j * step * kDetailRepeatsPerDeg)});
+    };
+    for (int j = 0; j < kGridSide; ++j) {
+        for (int i = 0; i < kGridSide; ++i) {
+            append(i, j, 0.0);
+        }
+    }
+    for (int edge = 0; edge < 4; ++edge) {
+        for (int s = 0; s < kGridSide; ++s) {
+            const int index = edgeGridIndex(edge, s);
+            append(index % kGridSide, index / kGridSide, skirtM);
+        }
+    }
+    return mesh;
+}
+
+std::vector<std::shared_ptr<const TileMesh>> GlobeTiles::select(const ViewProjection &projection,
+                                                                const HeightFunction &heightAt,
+                                                                bool hasTerrain)
+{
+    ++m_frame;
+    const Vec3d eye = projection.eye();
+    const double eyeDistance = eye.length();
+    const double polar = Geodesy::polarRadius() + kMinTerrainM;
+    Selection selection{projection,
+                        heightAt,
+                        hasTerrain,
+                        eye,
+                        eye * (1.0 / eyeDistance),
+                        polar * polar / eyeDistance,
+                        {},
+                        {}};
+    const QSizeF size = projection.viewportSize();
+    const std::array<QPointF, 4> corners = {QPointF(0, 0), QPointF(size.width(), 0),
+                                            QPointF(size.width(), size.height()),
+                                            QPointF(0, size.height())};
+    for (int k = 0; k < 4; ++k) {
+        const Vec3d a = projection.rayThroughPixel(corners[size_t(k)]).direction;
+        const Vec3d b = projection.rayThroughPixel(corners[size_t((k + 1) % 4)]).direction;
+        Vec3d normal = a.cross(b).normalized();
+        if (normal.dot(projection.forward()) < 0.0) {
+            normal = -normal;
+        }
+        selection.planes[size_t(k)] = normal;
+    }
+    for (int x = 0; x < 2; ++x) {
+        visit(TileKey{0, x, 0}, selection);
+    }
+    evict();
+    return std::move(selection.tiles);
+}
+
+void GlobeTiles::visit(const TileKey &key, Selection &selection)
+{
+    const Sphere sphere = boundsOf(key);
+    const Vec3d toCentre = sphere.centre - selection.eye;
+    if (key.level >= kMinLevel) {
+        if (sphere.centre.dot(selection.eyeDirection) + sphere.radius < selection.horizonDot) {
+            return;
+        }
+        for (const Vec3d &plane : selection.planes) {
+            if (plane.dot(toCentre) < -sphere.radius) {
+                return;
+            }
+        }
+    }
+    const double distance = std::max(toCentre.length() - sphere.radius, 1.0);
+    const double cellRad = key.sizeDeg() / kGridSegments * kDegToRad;
+    double errorM = Geodesy::equatorialRadius() * cellRad * cellRad / 8.0;
+    if (selection.hasTerrain) {
+        errorM += Geodesy::equatorialRadius() * cellRad * kTerrainErrorPerCell;
+    }
+    const double errorPx = errorM * selection.projection.pixelsPerMetreAt(distance);
+    const bool refine =
+        key.level < kMinLevel || (errorPx > kMaxScreenErrorPx && key.level < kMaxLevel &&
+                                  int(selection.tiles.size()) < kMaxTiles);
+    if (refine) {
+        for (int dy = 0; dy < 2; ++dy) {
+            for (int dx = 0; dx < 2; ++dx) {
+                visit(TileKey{key.level + 1, key.x * 2 + dx, key.y * 2 + dy}, selection);
+            }
+        }
+        return;
+    }
+    selection.tiles.push_back(meshFor(key, selection.heightAt));
+}
+
+std::shared_ptr<const TileMesh> GlobeTiles::meshFor(const TileKey &key,
+                                                    const HeightFunction &heightAt)
+{
+    Entry &entry = m_cache[key.packed()];
+    if (!entry.mesh) {
+        entry.mesh = buildMesh(key, heightAt, m_generation);
+    }
+    entry.lastUsedFrame = m_frame;
+    return entry.mesh;
+}
+
+void GlobeTiles::invalidate()
+{
+    m_cache.clear();
+    ++m_generation;
+}
+
+void GlobeTiles::evict()
+{
+    if (m_cache.size() <= kMaxCachedMeshes) {
+        return;
+    }
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        if (m_frame - it->lastUsedFrame > kKeepUnusedFrames) {
+            it = m_cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace Globe

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QHash>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "render/TileMesh.h"
+#include "scene/ViewProjection.h"
+
+namespace Globe {
+
+/// Chooses the globe tiles a view needs, by screen-space error, and builds and caches their
+/// meshes (the ellipsoid raised by the terrain heights, with skirts so that neighbours of
+/// different levels leave no cracks).
+class GlobeTiles
+{
+public:
+    static constexpr int kGridSegments = 16;
+    static constexpr int kFloatsPerVertex = 7;
+    /// Repeats of the detail texture per degree (about 2 km at the equator).
+    static constexpr double kDetailRepeatsPerDeg = 50.0;
+
+    using HeightFunction = std::function<double(double longitude, double latitude)>;
+
+    /// The tiles to draw for this view. `heightAt` gives terrain heights (metres above the
+    /// ellipsoid) for new meshes; `hasTerrain` refines tiles for terrain detail as well.
+    std::vector<std::shared_ptr<const TileMesh>>
+    select(const ViewProjection &projection, const HeightFunction &heightAt, bool hasTerrain);
+    /// Drops every cached mesh, for when the heights changed.
+    void invalidate();
+
+    int cachedMeshCount() const { return m_cache.size(); }
+
+    /// Triangle indices shared by every tile mesh.
+    static const std::vector<quint16> &indices();
+    static int vertexCount();
+
+    static std::shared_ptr<const TileMesh>
+    buildMesh(const TileKey &key, const HeightFunction &heightAt, int generation);
+
+private:
+    struct Entry
+    {
+        std::shared_ptr<const TileMesh> mesh;
+        quint64 lastUsedFrame = 0;
+    };
+    struct Selection;
+
+    void visit(const TileKey &key, Selection &selection);
+    std::shared_ptr<const TileMesh> meshFor(const TileKey &key, const HeightFunction &heightAt);
+    void evict();
+
+    QHash<quint64, Entry> m_cache;
+    quint64 m_frame = 0;
+    int m_generation = 0;
+};
+
+} // namespace Globe

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QVector>
+
+#include <vector>
+
+#include "data/Place.h"
+#include "render/FrameDescription.h"
+#include "render/SymbolImages.h"
+
+namespace Globe {
+
+/// Picks the basemap's place labels for a view: the most populous places first, smaller ones
+/// as the camera comes closer, none hidden by the globe, and none overlapping another.
+class PlaceLabels
+{
+public:
+    static constexpr int kMaxLabels = 60;
+    static constexpr qint64 kMajorPopulation = 1000000;
+
+    /// The smallest population labelled at `distanceM` from the camera.
+    static double minimumPopulation(double distanceM);
+
+    /// Appends the chosen labels, largest places first.
+    static void collect(const ViewProjection &projection, const QVector<Place> &places,
+                        SymbolImages &images, double devicePixelRatio,
+                        std::vector<BillboardItem> *labels);
+};
+
+} // namespace Globe

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QString>
+
+namespace Globe {
+
+class PictureMarkerSymbol;
+class SimpleMarkerSymbol;
+class TextSymbol;
+
+/// The pictures of screen-facing symbols, drawn once per distinct symbol state and device
+/// pixel ratio and kept by key: marker shapes, scaled pictures, texts with their background,
+/// place labels and the credit line. Images are premultiplied RGBA in device pixels.
+class SymbolImages
+{
+public:
+    QString marker(const SimpleMarkerSymbol &symbol, double devicePixelRatio);
+    /// Empty key when the picture could not be read.
+    QString picture(const PictureMarkerSymbol &symbol, double devicePixelRatio);
+    /// `box` is the text's footprint size in logical pixels.
+    QString text(const TextSymbol &symbol, const QSizeF &box, double devicePixelRatio);
+    /// A place label: a dot with the name to its right; the dot's centre lies at
+    /// (kLabelDotPx, height / 2) of its placeLabelSize.
+    QString placeLabel(const QString &name, bool major, double devicePixelRatio);
+    static QSizeF placeLabelSize(const QString &name, bool major);
+    QString credit(const QString &line, double devicePixelRatio, QSizeF *box);
+
+    /// Null when the key is unknown.
+    QImage image(const QString &key) const { return m_images.value(key).image; }
+
+    /// Starts a frame; pictures unused for a long time are dropped.
+    void beginFrame();
+
+    static constexpr double kLabelDotPx = 3.0;
+
+private:
+    static QFont labelFont(bool major);
+
+    struct Entry
+    {
+        QImage image;
+        QSizeF box;
+        quint64 lastUsedFrame = 0;
+    };
+
+    bool touch(const QString &key, QSizeF *box = nullptr);
+    void store(const QString &key, const QImage &image, const QSizeF &box = {});
+
+    QHash<QString, Entry> m_images;
+    quint64 m_frame = 0;
+};
+
+} // namespace Globe

@@ -1,0 +1,86 @@
+#include "render/TextureAtlas.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <algorithm>
+
+namespace Globe {
+
+namespace {
+
+constexpr int kPaddingPx = 1;
+
+} // namespace
+
+TextureAtlas::~TextureAtlas()
+{
+    if (m_texture != 0 && QOpenGLContext::currentContext()) {
+        QOpenGLContext::currentContext()->functions()->glDeleteTextures(1, &m_texture);
+    }
+}
+
+void TextureAtlas::create()
+{
+    QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+    gl->glGenTextures(1, &m_texture);
+    gl->glBindTexture(GL_TEXTURE_2D, m_texture);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSizePx, kSizePx, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+    clear();
+}
+
+void TextureAtlas::clear()
+{
+    m_rects.clear();
+    m_shelfTop = 0;
+    m_shelfHeight = 0;
+    m_cursorX = 0;
+    if (m_texture != 0) {
+        // Cleared so that the padding around each picture stays transparent.
+        const std::vector<uchar> zeros(size_t(kSizePx) * kSizePx * 4, 0);
+        QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+        gl->glBindTexture(GL_TEXTURE_2D, m_texture);
+        gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSizePx, kSizePx, GL_RGBA, GL_UNSIGNED_BYTE,
+                            zeros.data());
+    }
+}
+
+bool TextureAtlas::add(const QString &key, const QImage &image)
+{
+    if (m_texture == 0) {
+        create();
+    }
+    const int width = image.width() + kPaddingPx;
+    const int height = image.height() + kPaddingPx;
+    if (image.isNull() || width > kSizePx || height > kSizePx) {
+        return false;
+    }
+    if (m_cursorX + width > kSizePx) {
+        m_shelfTop += m_shelfHeight;
+        m_shelfHeight = 0;
+        m_cursorX = 0;
+    }
+    if (m_shelfTop + height > kSizePx) {
+        return false;
+    }
+    const QRect rect(m_cursorX, m_shelfTop, image.width(), image.height());
+    m_cursorX += width;
+    m_shelfHeight = std::max(m_shelfHeight, height);
+    const QImage upload = image.format() == QImage::Format_RGBA8888_Premultiplied
+                              ? image
+                              : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+    gl->glBindTexture(GL_TEXTURE_2D, m_texture);
+    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl->glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x(), rect.y(), rect.width(), rect.height(), GL_RGBA,
+                        GL_UNSIGNED_BYTE, upload.constBits());
+    m_rects.insert(key, rect);
+    return true;
+}
+
+} // namespace Globe
