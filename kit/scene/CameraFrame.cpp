@@ -39,6 +39,22 @@ Camera CameraFrame::toCamera(double fallbackHeadingDeg) const
     return Camera(position.latitude, position.longitude, position.height, heading, pitch, roll);
 }
 
+Camera CameraFrame::toCameraWithTilt(double pitchDeg, double rollDeg) const
+{
+    const Geodetic position = Geodesy::fromEcef(eye);
+    const EnuFrame frame = Geodesy::enuFrame(position.longitude, position.latitude);
+    const Vec3d f = forward.normalized();
+    const double r = rollDeg * kDegToRad;
+    // Undo the roll, then blend view direction and level up: the blend's horizontal part
+    // points along the heading at any pitch, straight down and up included.
+    const Vec3d levelUp = up * std::cos(r) - f.cross(up) * std::sin(r);
+    const double p = std::acos(std::clamp(-f.dot(frame.up), -1.0, 1.0));
+    const Vec3d along = f * std::sin(p) + levelUp * std::cos(p);
+    const double heading = std::atan2(along.dot(frame.east), along.dot(frame.north)) * kRadToDeg;
+    return Camera(position.latitude, position.longitude, position.height, heading, pitchDeg,
+                  rollDeg);
+}
+
 Vec3d CameraFrame::forwardIn(const EnuFrame &frame, double headingDeg, double pitchDeg)
 {
     const double h = headingDeg * kDegToRad;

@@ -19,6 +19,11 @@ struct CameraFrame
     /// heading is undefined: `fallbackHeadingDeg` is kept and the roll carries the turn.
     Camera toCamera(double fallbackHeadingDeg) const;
 
+    /// The camera at this eye whose heading follows this orientation, with the given pitch
+    /// and roll (degrees) in place of this orientation's own; well defined looking straight
+    /// down or up too, where the picture's up gives the heading.
+    Camera toCameraWithTilt(double pitchDeg, double rollDeg) const;
+
     Vec3d right() const { return forward.cross(up); }
 
     /// The view direction and picture up for these angles (degrees) in a local frame.

@@ -142,7 +142,9 @@ void SceneViewNavigation::pan(const QPointF &position)
     frame.eye = rotated(frame.eye, unitAxis, angle);
     frame.forward = rotated(frame.forward, unitAxis, angle);
     frame.up = rotated(frame.up, unitAxis, angle);
-    m_view->setViewpointCameraAndWait(frame.toCamera(camera.heading()));
+    // The turn about the centre tilts the view against the geodetic vertical by up to 0.2
+    // degrees over long pans; tilt and roll are kept so that panning never tilts the view.
+    m_view->setViewpointCameraAndWait(frame.toCameraWithTilt(camera.pitch(), camera.roll()));
 }
 
 void SceneViewNavigation::orbit(const QPointF &position)

@@ -49,6 +49,8 @@ private slots:
     void forwardThenBackReturns_data();
     void forwardThenBackReturns();
     void moveForwardKeepsDirectionInSpace();
+    void frameGivesTheHeadingBackAtAnyPitch_data();
+    void frameGivesTheHeadingBackAtAnyPitch();
     void levelFlightClimbsOverTheCurvedEarth();
     void rotateToAndElevateKeepTheRest();
 };
@@ -218,6 +220,27 @@ void CameraTest::moveForwardKeepsDirectionInSpace()
     QVERIFY((after.forward - before.forward).length() < 1e-9);
     QVERIFY((after.up - before.up).length() < 1e-9);
     QVERIFY(((after.eye - before.eye) - before.forward * 50000.0).length() < 1e-4);
+}
+
+void CameraTest::frameGivesTheHeadingBackAtAnyPitch_data()
+{
+    QTest::addColumn<Camera>("camera");
+    QTest::newRow("straight down, rolled") << Camera(47.7, -122.1, 1000.0, 200.0, 0.0, 30.0);
+    QTest::newRow("straight up, rolled") << Camera(-10.0, 5.0, 50.0, 75.0, 180.0, -100.0);
+    QTest::newRow("nearly down") << Camera(0.0, 0.0, 10.0, 310.0, 1e-9, 0.0);
+    QTest::newRow("oblique") << Camera(60.0, 100.0, 9000.0, 15.0, 70.0, 5.0);
+}
+
+void CameraTest::frameGivesTheHeadingBackAtAnyPitch()
+{
+    // Navigation keeps pitch and roll and reads the heading from the orientation in space.
+    QFETCH(Camera, camera);
+    const Camera back =
+        CameraFrame::fromCamera(camera).toCameraWithTilt(camera.pitch(), camera.roll());
+    QVERIFY(angleDifference(back.heading(), camera.heading()) < 1e-7);
+    QCOMPARE(back.pitch(), camera.pitch());
+    QCOMPARE(back.roll(), camera.roll());
+    QVERIFY(std::abs(back.altitude() - camera.altitude()) < 1e-6);
 }
 
 void CameraTest::levelFlightClimbsOverTheCurvedEarth()

@@ -230,6 +230,8 @@ void SceneQuickViewTest::panKeepsGrabbedPointUnderCursor_data()
     QTest::newRow("oblique") << kObliqueCamera << QPointF(300, 450) << QPointF(420, 380);
     QTest::newRow("from space") << Camera(30.0, 10.0, 1.0e7, 0.0, 0.0, 0.0) << QPointF(350, 280)
                                 << QPointF(450, 330);
+    QTest::newRow("rolled, over a long way")
+        << Camera(-40.0, 170.0, 3.0e5, 300.0, 40.0, 10.0) << QPointF(100, 500) << QPointF(700, 100);
 }
 
 void SceneQuickViewTest::panKeepsGrabbedPointUnderCursor()
@@ -242,16 +244,15 @@ void SceneQuickViewTest::panKeepsGrabbedPointUnderCursor()
     QSignalSpy viewpoint(m_view, &SceneQuickView::viewpointChanged);
     QTest::mousePress(m_window.get(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
     const int steps = 5;
-    const double tolerance = camera.altitude() * 1e-4;
     for (int i = 1; i <= steps; ++i) {
-        const QPointF at = from + (to - from) * (double(i) / steps);
-        QTest::mouseMove(m_window.get(), at.toPoint());
-        const Point under = m_view->screenToBaseSurface(at.x(), at.y());
-        QVERIFY2(
-            metresBetween(under, grabbed) < tolerance,
-            qPrintable(
-                QStringLiteral("step %1: %2 m away").arg(i).arg(metresBetween(under, grabbed))));
+        const QPoint at = (from + (to - from) * (double(i) / steps)).toPoint();
+        QTest::mouseMove(m_window.get(), at);
+        const double off = pixelsBetween(m_view->locationToScreen(grabbed), at);
+        QVERIFY2(off < 0.05, qPrintable(QStringLiteral("step %1: %2 px off").arg(i).arg(off)));
     }
+    // Panning never tilts or rolls the view.
+    QCOMPARE(m_view->currentViewpointCamera().pitch(), camera.pitch());
+    QCOMPARE(m_view->currentViewpointCamera().roll(), camera.roll());
     QTest::mouseRelease(m_window.get(), Qt::LeftButton, Qt::NoModifier, to.toPoint());
     QCOMPARE(viewpoint.count(), steps);
     QVERIFY(m_view->currentViewpointCamera() != camera);
