@@ -125,6 +125,14 @@ SkyvaneDronesoftware::~SkyvaneDronesoftware()
     delete graphicParent;
 }
 
+bool SkyvaneDronesoftware::isSetUp(const char *operation) const
+{
+    if (m_sceneView)
+        return true;
+    qCWarning(lcScene) << operation << "needs a scene view; none is set yet";
+    return false;
+}
+
 SceneQuickView *SkyvaneDronesoftware::sceneView() const
 {
     return m_sceneView;
@@ -228,10 +236,8 @@ QString SkyvaneDronesoftware::verSpeedMaxString() const
 
 void SkyvaneDronesoftware::setCameraView(bool viewMode_IN)
 {
-    if (!m_sceneView) {
-        qCWarning(lcScene) << "setCameraView needs a scene view; none is set yet";
+    if (!isSetUp("setCameraView"))
         return;
-    }
     viewMode = viewMode_IN;
     if (viewMode_IN) {
         cameraHeading = -90.0;
@@ -250,6 +256,8 @@ void SkyvaneDronesoftware::simulate()
 void SkyvaneDronesoftware::removeAll(int mode_IN)
 {
     Q_UNUSED(mode_IN)
+    if (!isSetUp("removeAll"))
+        return;
     emit RemoveAllTriggered();
 
     // Dragged graphics are about to go away.
@@ -515,6 +523,8 @@ void SkyvaneDronesoftware::drawMidpointLines(const QVector<double> &corner,
                                              const QVector<double> &previous,
                                              const QVector<double> &next)
 {
+    if (!isSetUp("drawMidpointLines"))
+        return;
     GraphicListModel *lines = midpointOverlay->graphics();
 
     auto *firstSymbol =
@@ -532,6 +542,8 @@ void SkyvaneDronesoftware::updateMidpointLines(int waypoint, const QVector<doubl
                                                const QVector<double> &previous,
                                                const QVector<double> &next)
 {
+    if (!isSetUp("updateMidpointLines"))
+        return;
     GraphicListModel *lines = midpointOverlay->graphics();
     const int first = 2 * waypoint - 2;
     const int second = 2 * waypoint - 1;
@@ -570,6 +582,8 @@ void SkyvaneDronesoftware::updateDrone(double longitude, double latitude, double
     droneLatitude = latitude;
     droneAltitude = altitude;
     droneHeading = heading;
+    if (!isSetUp("updateDrone"))
+        return;
 
     GraphicListModel *graphics = droneOverlay->graphics();
     for (int i = 0; i < graphics->size(); ++i) {
@@ -584,10 +598,12 @@ void SkyvaneDronesoftware::updateDrone(double longitude, double latitude, double
 
 void SkyvaneDronesoftware::showDrone()
 {
-    droneOverlay->setVisible(true);
+    if (isSetUp("showDrone"))
+        droneOverlay->setVisible(true);
 }
 
 void SkyvaneDronesoftware::hideDrone()
 {
-    droneOverlay->setVisible(false);
+    if (isSetUp("hideDrone"))
+        droneOverlay->setVisible(false);
 }

@@ -130,4 +130,9 @@ public:
     int sysAutoStart;
     double horSpeedMax;
     double verSpeedMax;
+
+private:
+    // The overlays and symbols exist from the first scene view on; false, with a warning,
+    // before that.
+    bool isSetUp(const char *operation) const;
 };

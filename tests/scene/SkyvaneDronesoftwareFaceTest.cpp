@@ -28,7 +28,7 @@ private slots:
     void displayStringsAreReadOnly();
     void simulateAndSpeedLimitsReachTheSimulator();
     void withoutViewHasSceneAndNoOverlays();
-    void setCameraViewWithoutViewDoesNothing();
+    void operationsWithoutViewDoNothing();
 };
 
 void SkyvaneDronesoftwareFaceTest::methodsInDeclarationOrder()
@@ -235,14 +235,28 @@ void SkyvaneDronesoftwareFaceTest::withoutViewHasSceneAndNoOverlays()
     QCOMPARE(controller.sysAutoStart, -1);
 }
 
-void SkyvaneDronesoftwareFaceTest::setCameraViewWithoutViewDoesNothing()
+void SkyvaneDronesoftwareFaceTest::operationsWithoutViewDoNothing()
 {
     SkyvaneDronesoftware controller;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("setCameraView.*"));
+    WaypointRecorder recorder(&controller);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("setCameraView needs a scene view.*"));
     controller.setCameraView(true);
+    QVERIFY(!controller.viewMode);
     QCOMPARE(controller.cameraHeading, 0.0);
     QCOMPARE(controller.cameraPitch, 0.0);
     QVERIFY(!controller.camera.isValid());
+
+    // The QML-facing and the simulator's operations refuse likewise instead of crashing.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("removeAll needs a scene view.*"));
+    controller.removeAll(0);
+    QCOMPARE(recorder.removals, 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("drawMidpointLines needs .*"));
+    controller.drawMidpointLines({0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0});
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("updateDrone needs .*"));
+    controller.updateDrone(1, 2, 3, 4);
+    QCOMPARE(controller.droneAltitude, 3.0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("showDrone needs .*"));
+    controller.showDrone();
 }
 
 QTEST_MAIN(SkyvaneDronesoftwareFaceTest)

@@ -529,6 +529,16 @@ void SkyvaneDronesoftwareSceneTest::expectedPathReplacement()
         beforeSymbols[first + 1] = symbol;
     }
     QVERIFY(log.messages(QtDebugMsg).isEmpty());
+
+    // A waypoint without a pair is refused with a warning; nothing moves.
+    for (int missing : {0, 4}) {
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("No expected-path lines for waypoint .*"));
+        c->updateMidpointLines(missing, {0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0});
+        QCOMPARE(lines->size(), 6);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(lines->at(i), before.at(i).data());
+    }
 }
 
 void SkyvaneDronesoftwareSceneTest::airframeFollowsUpdates()
