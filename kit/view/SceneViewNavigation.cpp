@@ -194,11 +194,12 @@ void SceneViewNavigation::wheel(const QWheelEvent &event)
         zoomed = camera.moveForward(camera.altitude() * kSkyZoomShareOfAltitude *
                                     (notches > 0.0 ? 1.0 : -1.0));
     } else {
-        // Along the ray to the target, looking the same way in space.
+        // Along the ray to the target; tilt and roll are kept as when panning, which from
+        // far away lets the target drift a little instead of tilting the view.
         CameraFrame frame = CameraFrame::fromCamera(camera);
         const Vec3d targetEcef = pointToEcef(target);
         frame.eye = targetEcef + (frame.eye - targetEcef) * keep;
-        zoomed = frame.toCamera(camera.heading());
+        zoomed = frame.toCameraWithTilt(camera.pitch(), camera.roll());
     }
     if (zoomed.altitude() > kMaxZoomOutAltitudeM) {
         return;

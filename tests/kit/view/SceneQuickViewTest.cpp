@@ -289,10 +289,11 @@ void SceneQuickViewTest::wheelZoomsTowardsTheCursor()
     QCOMPARE(viewpoint.count(), 1);
     const double after = metresBetween(m_view->currentViewpointCamera().location(), target);
     QVERIFY(std::abs(after / before - 0.8) < 1e-6);
-    QVERIFY(metresBetween(m_view->screenToBaseSurface(cursor.x(), cursor.y()), target) < 0.05);
+    QVERIFY(pixelsBetween(m_view->locationToScreen(target), cursor) < 0.1);
+    QCOMPARE(m_view->currentViewpointCamera().pitch(), kObliqueCamera.pitch());
     sendWheel(m_window.get(), cursor, -120);
-    QVERIFY(std::abs(metresBetween(m_view->currentViewpointCamera().location(), target) - before) <
-            1e-3);
+    const double out = metresBetween(m_view->currentViewpointCamera().location(), target);
+    QVERIFY(std::abs(out / before - 1.0) < 1e-3);
 }
 
 void SceneQuickViewTest::acceptedEventsDoNotNavigate()
