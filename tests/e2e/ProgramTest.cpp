@@ -29,6 +29,8 @@ namespace {
 constexpr int kStartTimeoutMs = 30000;
 constexpr int kFirstPictureTimeoutMs = 20000;
 constexpr int kSimulationPanelWidthPx = 300;
+// Distinct colours in the view's area beyond which it shows a scene rather than a fill.
+constexpr int kSceneColoursMin = 20;
 
 QByteArray executableBytes()
 {
@@ -83,6 +85,16 @@ double drawnShare(const QImage &window)
         }
     }
     return total ? double(drawn) / total : 0.0;
+}
+
+/// Distinct colours in the view's area left of the simulation panel.
+int distinctColours(const QImage &window)
+{
+    QSet<QRgb> colours;
+    for (int y = int(window.height() * 0.02) + 2; y < window.height() - 140; y += 3)
+        for (int x = 0; x < window.width() - kSimulationPanelWidthPx - 2; x += 3)
+            colours.insert(window.pixel(x, y) & 0xFFFFFF);
+    return colours.size();
 }
 
 } // namespace
@@ -154,17 +166,26 @@ void ProgramTest::showsWindowWithViewAndPanels()
     QVERIFY2(
         geometry.width() >= 640 && geometry.height() >= 480,
         qPrintable(QStringLiteral("window %1x%2").arg(geometry.width()).arg(geometry.height())));
+    // The platform gave no size, so the program took a share of the screen, centred.
     QVERIFY(screen->geometry().contains(geometry));
+    QVERIFY((geometry.center() - screen->availableGeometry().center()).manhattanLength() <= 2);
 
-    // The scene needs a few frames (and its base data) before the view stops being blank.
+    // The first frames come before the scene's base data; wait for the panels to be drawn
+    // and the view to show more than a flat fill.
+    const auto grab = [screen, geometry] {
+        return screen
+            ->grabWindow(0, geometry.x(), geometry.y(), geometry.width(), geometry.height())
+            .toImage();
+    };
+    const QPoint startButton(geometry.width() - 150, 85 + 15 + 3);
     QImage window;
     clock.restart();
     do {
         QTest::qWait(250);
-        window =
-            screen->grabWindow(0, geometry.x(), geometry.y(), geometry.width(), geometry.height())
-                .toImage();
-    } while (clock.elapsed() < kFirstPictureTimeoutMs && drawnShare(window) < 0.9);
+        window = grab();
+    } while (clock.elapsed() < kFirstPictureTimeoutMs &&
+             (!near(window.pixelColor(startButton), QColor("#00a2ff")) ||
+              distinctColours(window) <= kSceneColoursMin));
 
     const QString artifacts = qEnvironmentVariable("GLOBE_TEST_ARTIFACTS", QDir::tempPath());
     QDir().mkpath(artifacts);
@@ -175,11 +196,13 @@ void ProgramTest::showsWindowWithViewAndPanels()
     QVERIFY(near(window.pixelColor(w / 4, 2), Qt::white));
     // The simulation panel: black over the right 300 units, buttons in their box.
     QVERIFY(near(window.pixelColor(w - 290, window.height() / 2), Qt::black));
-    QVERIFY(near(window.pixelColor(w - 150, 85 + 15 + 3), QColor("#00a2ff")));
+    QVERIFY(near(window.pixelColor(startButton), QColor("#00a2ff")));
     QVERIFY(near(window.pixelColor(w - 150, 85 + 65 + 3), QColor("gray")));
     QVERIFY(near(window.pixelColor(w - 300 + 30, 90), QColor("#1a1a1a"), 8));
-    // The view draws over the whole of its area.
+    // The view draws the scene over the whole of its area, not a flat fill.
     QVERIFY2(drawnShare(window) > 0.9, qPrintable(QString::number(drawnShare(window))));
+    QVERIFY2(distinctColours(window) > kSceneColoursMin,
+             qPrintable(QString::number(distinctColours(window))));
 
     program.kill();
     program.waitForFinished(5000);
