@@ -18,7 +18,7 @@ ARM_HALF_WIDTH_M = 0.014
 ARM_HALF_HEIGHT_M = 0.01
 MOTOR_RADIUS_M = 0.026
 MOTOR_HEIGHT_M = 0.045
-ROTOR_RADIUS_M = 0.12
+ROTOR_RADIUS_M = 0.095
 ROTOR_THICKNESS_M = 0.004
 
 MATERIALS = {
@@ -85,7 +85,7 @@ def build():
     mesh.group("body", "body")
     mesh.box((0.0, 0.0, 0.0), BODY_HALF_M)
     mesh.group("nose", "nose")
-    mesh.box((0.0, 0.005, -BODY_HALF_M[2] - 0.02), (0.05, 0.02, 0.02))
+    mesh.box((0.0, 0.01, -BODY_HALF_M[2] - 0.03), (0.06, 0.03, 0.03))
 
     top = BODY_HALF_M[1]
     for index, (sx, sz) in enumerate([(-1, -1), (1, -1), (1, 1), (-1, 1)]):
