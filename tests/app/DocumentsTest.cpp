@@ -30,6 +30,7 @@ private slots:
     void resetButtonLogsAndZeroesTime();
     void panelsPassMouseInputToTheView_data();
     void panelsPassMouseInputToTheView();
+    void missionFliesFromTheButtons();
 
 private:
     QQuickItem *textItem(const QString &text) const;
@@ -258,6 +259,38 @@ void DocumentsTest::panelsPassMouseInputToTheView()
     QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, point);
     disconnect(connection);
     QCOMPARE(presses, reachesView ? 1 : 0);
+}
+
+void DocumentsTest::missionFliesFromTheButtons()
+{
+    auto *controller = m_root->findChild<SkyvaneDronesoftware *>();
+    QVERIFY(controller);
+    QVERIFY(QMetaObject::invokeMethod(controller, "removeAll", Q_ARG(int, 0)));
+    QQuickItem *time = textItem("SIMULATION TIME [S]")->parentItem()->childItems().last();
+    const auto clickButton = [this](const char *name) {
+        QQuickItem *button = m_root->findChild<QQuickItem *>(QLatin1String(name));
+        QVERIFY(button);
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier,
+                          button->mapToScene(QPointF(100, 20)).toPoint());
+    };
+
+    // With no waypoint a start changes nothing.
+    clickButton("simulateButton");
+    QTest::qWait(100);
+    QCOMPARE(time->property("text").toString(), QStringLiteral("0"));
+
+    // Two clicks on the scene give two waypoints; the answer to each click comes later.
+    for (const QPoint point : {QPoint(300, 300), QPoint(520, 420)}) {
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, point);
+        QTest::qWait(200);
+    }
+    clickButton("simulateButton");
+    QTRY_VERIFY(time->property("text").toString().toDouble() > 0.1);
+
+    clickButton("resetSimButton");
+    QCOMPARE(time->property("text").toString(), QStringLiteral("0"));
+    QTest::qWait(100);
+    QCOMPARE(time->property("text").toString(), QStringLiteral("0"));
 }
 
 QQuickItem *DocumentsTest::textItem(const QString &text) const
