@@ -1,4 +1,6 @@
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -56,6 +58,7 @@ private slots:
     void setUpPlacesAirframeCameraAndPin();
     void nullAndRepeatedViews();
     void secondViewRunsSetUpAgain();
+    void qmlBindsTheView();
 
     void firstWaypoint();
     void secondAndLaterWaypoints();
@@ -205,6 +208,38 @@ void SkyvaneDronesoftwareSceneTest::secondViewRunsSetUpAgain()
     QVERIFY(firstParent);
     QCOMPARE(m_world->view()->graphicsOverlays()->size(), 9);
     QCOMPARE(firstMarkers->graphics()->size(), 1);
+}
+
+void SkyvaneDronesoftwareSceneTest::qmlBindsTheView()
+{
+    // Registered as the program registers them, so the property's type name resolves.
+    qmlRegisterType<SceneQuickView>("SkyvaneDronesoftware", 1, 0, "SceneView");
+    qmlRegisterType<SkyvaneDronesoftware>("SkyvaneDronesoftware", 1, 0, "SkyvaneDronesoftware");
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick 2.15\n"
+                      "import SkyvaneDronesoftware 1.0\n"
+                      "Item {\n"
+                      "    property alias controller: droneSoftware\n"
+                      "    property string limit: droneSoftware.horSpeedMaxString\n"
+                      "    SceneView { id: view; width: 100; height: 100 }\n"
+                      "    SkyvaneDronesoftware { id: droneSoftware; sceneView: view }\n"
+                      "}\n",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto *c = root->property("controller").value<SkyvaneDronesoftware *>();
+    QVERIFY(c);
+    QVERIFY(c->sceneView());
+    QCOMPARE(c->sceneView()->graphicsOverlays()->size(), 9);
+    QCOMPARE(root->property("limit").toString(), QStringLiteral("0"));
+
+    QQmlComponent writesString(&engine);
+    writesString.setData("import SkyvaneDronesoftware 1.0\n"
+                         "SkyvaneDronesoftware { horSpeedMaxString: \"9\" }\n",
+                         QUrl());
+    QVERIFY(writesString.isError());
+    QVERIFY(writesString.errorString().contains(QStringLiteral("read-only")));
 }
 
 void SkyvaneDronesoftwareSceneTest::firstWaypoint()
