@@ -34,7 +34,12 @@ in vec2 vTexCoord;
 uniform sampler2D uAtlas;
 void main()
 {
-    fragColor = texture(uAtlas, vTexCoord);
+    vec4 color = texture(uAtlas, vTexCoord);
+    // Clear texels would blend to nothing; skipping them spares the blend.
+    if (color.a < 0.004) {
+        discard;
+    }
+    fragColor = color;
 }
 )";
 

@@ -26,10 +26,11 @@ struct BillboardItem
     QString imageKey;
 };
 
-/// A line through ECEF points, `width` logical pixels wide.
+/// A line through ECEF points, `width` logical pixels wide. The points are shared with the
+/// cache they were made in.
 struct LineItem
 {
-    std::vector<Vec3d> points;
+    std::shared_ptr<const std::vector<Vec3d>> points;
     QColor color;
     float width = 1.0f;
     SimpleLineSymbolStyle style = SimpleLineSymbolStyle::Solid;

@@ -14,8 +14,9 @@ namespace Globe {
 
 namespace {
 
-constexpr int kDetailTextureSize = 256;
-constexpr int kDetailCells = 16;
+constexpr int kDetailTextureSize = 512;
+constexpr int kCoarseCells = 16;
+constexpr int kFineCells = 128;
 constexpr quint64 kKeepUnusedFrames = 120;
 constexpr int kMaxUploadedTiles = 1500;
 /// Altitudes (metres) between which the detail texture fades in as imagery gets coarse.
@@ -50,37 +51,47 @@ uniform vec3 uPlainColor;
 void main()
 {
     vec3 color = mix(uPlainColor, texture(uImagery, vImagery).rgb, uHasImagery);
-    float grain = texture(uDetail, vDetail).r * 0.6 + texture(uDetail, vDetail * 7.3).r * 0.4;
-    color *= 1.0 + uDetailStrength * (grain - 0.5) * 2.0;
+    if (uDetailStrength > 0.0) {
+        color *= 1.0 + uDetailStrength * (texture(uDetail, vDetail).r - 0.5) * 2.0;
+    }
     fragColor = vec4(color, 1.0);
 }
 )";
 
-/// Smooth, seamlessly repeating value noise with a mean of one half: ground-like grain that
-/// shows no features of its own.
-QImage detailNoise()
+/// Smooth value noise over `cells` x `cells` lattice cells that repeats seamlessly.
+double valueNoise(double u, double v, int cells)
 {
-    auto lattice = [](int i, int j) {
-        std::uint32_t h = std::uint32_t(i % kDetailCells) * 73856093u ^
-                          std::uint32_t(j % kDetailCells) * 19349663u;
+    auto lattice = [cells](int i, int j) {
+        std::uint32_t h = std::uint32_t(i % cells) * 73856093u ^
+                          std::uint32_t(j % cells) * 19349663u ^ std::uint32_t(cells);
         h ^= h >> 13;
         h *= 0x5bd1e995u;
         h ^= h >> 15;
         return double(h & 0xffffu) / 65535.0;
     };
+    const double fx = u * cells;
+    const double fy = v * cells;
+    const int ix = int(fx);
+    const int iy = int(fy);
+    const double tx = (fx - ix) * (fx - ix) * (3 - 2 * (fx - ix));
+    const double ty = (fy - iy) * (fy - iy) * (3 - 2 * (fy - iy));
+    const double top = lattice(ix, iy) * (1 - tx) + lattice(ix + 1, iy) * tx;
+    const double bottom = lattice(ix, iy + 1) * (1 - tx) + lattice(ix + 1, iy + 1) * tx;
+    return top * (1 - ty) + bottom * ty;
+}
+
+/// Two octaves of noise with a mean of one half in one texture: ground-like grain that shows
+/// no features of its own.
+QImage detailNoise()
+{
     QImage image(kDetailTextureSize, kDetailTextureSize, QImage::Format_RGBA8888);
-    const double cell = double(kDetailTextureSize) / kDetailCells;
     for (int y = 0; y < kDetailTextureSize; ++y) {
         for (int x = 0; x < kDetailTextureSize; ++x) {
-            const double fx = x / cell;
-            const double fy = y / cell;
-            const int ix = int(fx);
-            const int iy = int(fy);
-            const double tx = (fx - ix) * (fx - ix) * (3 - 2 * (fx - ix));
-            const double ty = (fy - iy) * (fy - iy) * (3 - 2 * (fy - iy));
-            const double top = lattice(ix, iy) * (1 - tx) + lattice(ix + 1, iy) * tx;
-            const double bottom = lattice(ix, iy + 1) * (1 - tx) + lattice(ix + 1, iy + 1) * tx;
-            const int value = int(std::lround((top * (1 - ty) + bottom * ty) * 255.0));
+            const double u = double(x) / kDetailTextureSize;
+            const double v = double(y) / kDetailTextureSize;
+            const double grain =
+                valueNoise(u, v, kCoarseCells) * 0.6 + valueNoise(u, v, kFineCells) * 0.4;
+            const int value = int(std::lround(grain * 255.0));
             image.setPixel(x, y, qRgba(value, value, value, 255));
         }
     }

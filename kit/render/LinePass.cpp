@@ -100,8 +100,9 @@ void LinePass::build(const ViewProjection &projection, const std::vector<LineIte
     const double minW = projection.nearPlaneM() * 1.001;
     const double width = viewportPx.width();
     const double height = viewportPx.height();
+    std::vector<QVector4D> clip;
     for (const LineItem &line : lines) {
-        if (line.points.size() < 2 || line.style == SimpleLineSymbolStyle::Null ||
+        if (!line.points || line.points->size() < 2 || line.style == SimpleLineSymbolStyle::Null ||
             line.width <= 0.0f) {
             continue;
         }
@@ -112,9 +113,10 @@ void LinePass::build(const ViewProjection &projection, const std::vector<LineIte
         const float alpha = float(c.alphaF());
         const float rgba[4] = {float(c.redF()) * alpha, float(c.greenF()) * alpha,
                                float(c.blueF()) * alpha, alpha};
-        std::vector<QVector4D> clip(line.points.size());
-        for (size_t k = 0; k < line.points.size(); ++k) {
-            const Vec3d r = line.points[k] - eye;
+        const std::vector<Vec3d> &points = *line.points;
+        clip.resize(points.size());
+        for (size_t k = 0; k < points.size(); ++k) {
+            const Vec3d r = points[k] - eye;
             clip[k] = viewProjection * QVector4D(float(r.x), float(r.y), float(r.z), 1.0f);
         }
         double travelled = 0.0;

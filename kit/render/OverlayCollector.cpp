@@ -27,16 +27,45 @@ void warnOnceAboutBadPosition()
     }
 }
 
-} // namespace
+constexpr quint64 kKeepUnusedFrames = 300;
 
-OverlayCollector::OverlayCollector(const Surface *surface, SymbolImages &images,
-                                   double devicePixelRatio)
-    : m_surface(surface), m_images(images), m_devicePixelRatio(devicePixelRatio)
+bool placeVertex(const Vertex &vertex, SurfacePlacement placement, const Surface *surface,
+                 Vec3d *ecef)
 {
+    if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y) || std::abs(vertex.y) > 90.0) {
+        return false;
+    }
+    const double z = std::isfinite(vertex.z) ? vertex.z : 0.0;
+    double height = z;
+    if (placement != SurfacePlacement::Absolute) {
+        const double ground = surface ? surface->elevationAt(vertex.x, vertex.y) : 0.0;
+        height = placement == SurfacePlacement::Draped ? ground : ground + z;
+    }
+    *ecef = Geodesy::toEcef(vertex.x, vertex.y, height);
+    return true;
 }
 
-void OverlayCollector::collect(const GraphicsOverlayListModel &overlays, FrameDescription *frame)
+} // namespace
+
+bool OverlayCollector::SymbolState::operator==(const SymbolState &other) const
 {
+    return kind == other.kind && style == other.style && color == other.color &&
+           background == other.background && hasBackground == other.hasBackground &&
+           size == other.size && width == other.width && height == other.height &&
+           offsetX == other.offsetX && offsetY == other.offsetY && imageKey == other.imageKey &&
+           horizontal == other.horizontal && vertical == other.vertical &&
+           devicePixelRatio == other.devicePixelRatio && text == other.text;
+}
+
+void OverlayCollector::collect(const GraphicsOverlayListModel &overlays, const Surface *surface,
+                               int heightsGeneration, SymbolImages &images, double devicePixelRatio,
+                               FrameDescription *frame)
+{
+    ++m_frame;
+    m_surface = surface;
+    m_heightsGeneration = heightsGeneration;
+    m_images = &images;
+    m_devicePixelRatio = devicePixelRatio;
     for (int i = 0; i < overlays.size(); ++i) {
         const GraphicsOverlay *overlay = overlays.at(i);
         if (!overlay || !overlay->isVisible()) {
@@ -50,21 +79,123 @@ void OverlayCollector::collect(const GraphicsOverlayListModel &overlays, FrameDe
             }
         }
     }
+    evict();
 }
 
-bool OverlayCollector::place(const Vertex &vertex, SurfacePlacement placement, Vec3d *ecef) const
+const OverlayCollector::PositionEntry &OverlayCollector::positionsOf(const Graphic &graphic,
+                                                                     SurfacePlacement placement)
 {
-    if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y) || std::abs(vertex.y) > 90.0) {
-        return false;
+    PositionEntry &entry = m_positions[&graphic];
+    entry.lastUsedFrame = m_frame;
+    const Geometry geometry = graphic.geometry();
+    if (entry.heightsGeneration == m_heightsGeneration && entry.placement == placement &&
+        entry.geometry == geometry) {
+        return entry;
     }
-    const double z = std::isfinite(vertex.z) ? vertex.z : 0.0;
-    double height = z;
-    if (placement != SurfacePlacement::Absolute) {
-        const double ground = m_surface ? m_surface->elevationAt(vertex.x, vertex.y) : 0.0;
-        height = placement == SurfacePlacement::Draped ? ground : ground + z;
+    entry.geometry = geometry;
+    entry.placement = placement;
+    entry.heightsGeneration = m_heightsGeneration;
+    auto points = std::make_shared<std::vector<Vec3d>>();
+    points->reserve(size_t(geometry.vertices().size()));
+    entry.valid = true;
+    for (const Vertex &vertex : geometry.vertices()) {
+        Vec3d ecef;
+        if (!placeVertex(vertex, placement, m_surface, &ecef)) {
+            warnOnceAboutBadPosition();
+            entry.valid = false;
+            points->clear();
+            break;
+        }
+        points->push_back(ecef);
     }
-    *ecef = Geodesy::toEcef(vertex.x, vertex.y, height);
-    return true;
+    entry.ecef = std::move(points);
+    return entry;
+}
+
+OverlayCollector::SymbolState OverlayCollector::stateOf(const MarkerSymbol &symbol,
+                                                        double devicePixelRatio)
+{
+    SymbolState state;
+    state.kind = int(symbol.kind());
+    state.offsetX = symbol.offsetX();
+    state.offsetY = symbol.offsetY();
+    state.devicePixelRatio = devicePixelRatio;
+    switch (symbol.kind()) {
+    case Symbol::Kind::SimpleMarker: {
+        const auto &marker = static_cast<const SimpleMarkerSymbol &>(symbol);
+        state.style = int(marker.style());
+        state.color = marker.color().rgba();
+        state.size = marker.size();
+        break;
+    }
+    case Symbol::Kind::PictureMarker: {
+        const auto &picture = static_cast<const PictureMarkerSymbol &>(symbol);
+        state.imageKey = picture.image().cacheKey();
+        state.width = picture.width();
+        state.height = picture.height();
+        break;
+    }
+    case Symbol::Kind::Text: {
+        const auto &text = static_cast<const TextSymbol &>(symbol);
+        state.text = text.text();
+        state.color = text.color().rgba();
+        state.hasBackground = text.backgroundColor().isValid();
+        state.background = state.hasBackground ? text.backgroundColor().rgba() : 0;
+        state.size = text.size();
+        state.horizontal = int(text.horizontalAlignment());
+        state.vertical = int(text.verticalAlignment());
+        break;
+    }
+    case Symbol::Kind::SimpleLine:
+    case Symbol::Kind::Model:
+        break;
+    }
+    return state;
+}
+
+const OverlayCollector::SymbolEntry &OverlayCollector::billboardOf(const MarkerSymbol &symbol)
+{
+    SymbolEntry &entry = m_symbols[&symbol];
+    entry.lastUsedFrame = m_frame;
+    SymbolState state = stateOf(symbol, m_devicePixelRatio);
+    if (!entry.imageKey.isNull() && entry.state == state) {
+        m_images->keep(entry.imageKey);
+        return entry;
+    }
+    entry.state = std::move(state);
+    entry.rect = SymbolLayout::footprint(symbol, QPointF(0.0, 0.0));
+    switch (symbol.kind()) {
+    case Symbol::Kind::SimpleMarker:
+        entry.imageKey =
+            m_images->marker(static_cast<const SimpleMarkerSymbol &>(symbol), m_devicePixelRatio);
+        break;
+    case Symbol::Kind::PictureMarker:
+        entry.imageKey =
+            m_images->picture(static_cast<const PictureMarkerSymbol &>(symbol), m_devicePixelRatio);
+        break;
+    default:
+        entry.imageKey = m_images->text(static_cast<const TextSymbol &>(symbol), entry.rect.size(),
+                                        m_devicePixelRatio);
+        break;
+    }
+    if (entry.imageKey.isNull()) {
+        entry.imageKey = QStringLiteral("");
+    }
+    return entry;
+}
+
+void OverlayCollector::evict()
+{
+    if (m_frame % kKeepUnusedFrames != 0) {
+        return;
+    }
+    for (auto it = m_symbols.begin(); it != m_symbols.end();) {
+        it = m_frame - it->lastUsedFrame > kKeepUnusedFrames ? m_symbols.erase(it) : std::next(it);
+    }
+    for (auto it = m_positions.begin(); it != m_positions.end();) {
+        it =
+            m_frame - it->lastUsedFrame > kKeepUnusedFrames ? m_positions.erase(it) : std::next(it);
+    }
 }
 
 void OverlayCollector::collectGraphic(const GraphicsOverlay &overlay, const Graphic &graphic,
@@ -78,52 +209,34 @@ void OverlayCollector::collectGraphic(const GraphicsOverlay &overlay, const Grap
     if (!symbol) {
         return;
     }
-    const SurfacePlacement placement = overlay.sceneProperties().surfacePlacement();
-    const Geometry geometry = graphic.geometry();
-    const QVector<Vertex> &vertices = geometry.vertices();
-    if (vertices.isEmpty()) {
+    const PositionEntry &positions =
+        positionsOf(graphic, overlay.sceneProperties().surfacePlacement());
+    if (!positions.valid || positions.ecef->empty()) {
         return;
     }
 
     if (symbol->kind() == Symbol::Kind::SimpleLine) {
         const auto *line = static_cast<const SimpleLineSymbol *>(symbol);
-        if (line->style() == SimpleLineSymbolStyle::Null || vertices.size() < 2) {
+        if (line->style() == SimpleLineSymbolStyle::Null || positions.ecef->size() < 2) {
             return;
         }
-        LineItem item;
-        item.color = line->color();
-        item.width = line->width();
-        item.style = line->style();
-        item.points.reserve(size_t(vertices.size()));
-        for (const Vertex &vertex : vertices) {
-            Vec3d ecef;
-            if (!place(vertex, placement, &ecef)) {
-                warnOnceAboutBadPosition();
-                return;
-            }
-            item.points.push_back(ecef);
-        }
-        frame->lines.push_back(std::move(item));
+        frame->lines.push_back(
+            LineItem{positions.ecef, line->color(), line->width(), line->style()});
         return;
     }
 
     // Points carry every other kind of symbol.
-    if (geometry.geometryType() != GeometryType::Point) {
+    if (positions.geometry.geometryType() != GeometryType::Point) {
         return;
     }
-    const Vertex &vertex = vertices.first();
-    Vec3d ecef;
-    if (!place(vertex, placement, &ecef)) {
-        warnOnceAboutBadPosition();
-        return;
-    }
-    switch (symbol->kind()) {
-    case Symbol::Kind::Model: {
+    const Vec3d &ecef = positions.ecef->front();
+    if (symbol->kind() == Symbol::Kind::Model) {
         const auto *model = static_cast<const ModelSceneSymbol *>(symbol);
         std::shared_ptr<const ModelMesh> mesh = ModelLibrary::instance().mesh(model->localPath());
         if (!mesh) {
             return;
         }
+        const Vertex &vertex = positions.geometry.vertices().front();
         ModelItem item;
         item.mesh = std::move(mesh);
         item.ecef = ecef;
@@ -137,29 +250,9 @@ void OverlayCollector::collectGraphic(const GraphicsOverlay &overlay, const Grap
         frame->models.push_back(std::move(item));
         return;
     }
-    case Symbol::Kind::SimpleMarker:
-    case Symbol::Kind::PictureMarker:
-    case Symbol::Kind::Text: {
-        const auto *marker = static_cast<const MarkerSymbol *>(symbol);
-        const QRectF rect = SymbolLayout::footprint(*marker, QPointF(0.0, 0.0));
-        QString key;
-        if (symbol->kind() == Symbol::Kind::SimpleMarker) {
-            key = m_images.marker(*static_cast<const SimpleMarkerSymbol *>(symbol),
-                                  m_devicePixelRatio);
-        } else if (symbol->kind() == Symbol::Kind::PictureMarker) {
-            key = m_images.picture(*static_cast<const PictureMarkerSymbol *>(symbol),
-                                   m_devicePixelRatio);
-        } else {
-            key = m_images.text(*static_cast<const TextSymbol *>(symbol), rect.size(),
-                                m_devicePixelRatio);
-        }
-        if (!key.isEmpty() && !rect.isEmpty()) {
-            frame->billboards.push_back(BillboardItem{ecef, rect, key});
-        }
-        return;
-    }
-    case Symbol::Kind::SimpleLine:
-        return;
+    const SymbolEntry &billboard = billboardOf(*static_cast<const MarkerSymbol *>(symbol));
+    if (!billboard.imageKey.isEmpty() && !billboard.rect.isEmpty()) {
+        frame->billboards.push_back(BillboardItem{ecef, billboard.rect, billboard.imageKey});
     }
 }
 

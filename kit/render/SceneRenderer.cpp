@@ -78,6 +78,7 @@ void SceneRenderer::watchSurface(Surface *surface)
     QObject::disconnect(m_surfaceConnection);
     m_surface = surface;
     m_tiles.invalidate();
+    ++m_heightsGeneration;
     if (surface) {
         std::shared_ptr<std::atomic_bool> flag = m_heightsChanged;
         m_surfaceConnection =
@@ -108,6 +109,7 @@ void SceneRenderer::synchronize(QQuickFramebufferObject *item)
     watchSurface(surface);
     if (m_heightsChanged->exchange(false)) {
         m_tiles.invalidate();
+        ++m_heightsGeneration;
     }
     if (scene) {
         watchLoading(item);
@@ -134,8 +136,8 @@ void SceneRenderer::synchronize(QQuickFramebufferObject *item)
                 QString::fromUtf8(kCreditLine), m_frame.devicePixelRatio, &m_frame.attributionSize);
         }
     }
-    OverlayCollector(surface, m_images, m_frame.devicePixelRatio)
-        .collect(*view->graphicsOverlays(), &m_frame);
+    m_overlays.collect(*view->graphicsOverlays(), surface, m_heightsGeneration, m_images,
+                       m_frame.devicePixelRatio, &m_frame);
 }
 
 void SceneRenderer::initializePasses()
@@ -171,7 +173,9 @@ void SceneRenderer::render()
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (m_frame.projection) {
         const ViewProjection &projection = *m_frame.projection;
-        m_sky.draw(projection);
+        if (!m_frame.drawGlobe || !SkyPass::coveredByGlobe(projection)) {
+            m_sky.draw(projection);
+        }
         if (m_frame.drawGlobe) {
             m_globe.draw(projection, m_frame.tiles, m_pendingImagery);
             if (m_globe.hasImagery()) {

@@ -13,6 +13,7 @@
 #include "render/GlobeTiles.h"
 #include "render/LinePass.h"
 #include "render/ModelPass.h"
+#include "render/OverlayCollector.h"
 #include "render/SkyPass.h"
 #include "render/SymbolImages.h"
 
@@ -49,6 +50,8 @@ private:
     FrameDescription m_frame;
     GlobeTiles m_tiles;
     SymbolImages m_images;
+    OverlayCollector m_overlays;
+    int m_heightsGeneration = 0;
     SkyPass m_sky;
     GlobePass m_globe;
     LinePass m_lines;

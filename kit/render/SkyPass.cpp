@@ -11,6 +11,9 @@ namespace Globe {
 
 namespace {
 
+/// No terrain lies lower than this, in metres above the ellipsoid.
+constexpr double kLowestSurfaceM = -500.0;
+
 const char *kVertexShader = R"(
 in vec2 aPosition;
 in vec3 aDirection;
@@ -45,6 +48,20 @@ void main()
 )";
 
 } // namespace
+
+bool SkyPass::coveredByGlobe(const ViewProjection &projection)
+{
+    const QSizeF size = projection.viewportSize();
+    for (const QPointF &corner :
+         {QPointF(0, 0), QPointF(size.width(), 0), QPointF(0, size.height()),
+          QPointF(size.width(), size.height())}) {
+        const Ray ray = projection.rayThroughPixel(corner);
+        if (Geodesy::rayEllipsoidIntersection(ray.origin, ray.direction, kLowestSurfaceM) < 0.0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool SkyPass::initialize()
 {

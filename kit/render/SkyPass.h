@@ -18,6 +18,10 @@ public:
     bool initialize();
     void draw(const ViewProjection &projection);
 
+    /// Whether the globe fills the whole view, so that no sky shows: the corner rays all meet
+    /// the lowest surface, and the rays between them do as well, the globe being convex.
+    static bool coveredByGlobe(const ViewProjection &projection);
+
 private:
     std::unique_ptr<QOpenGLShaderProgram> m_program;
     QOpenGLVertexArrayObject m_vao;

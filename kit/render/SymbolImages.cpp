@@ -55,7 +55,7 @@ void SymbolImages::beginFrame()
     }
 }
 
-bool SymbolImages::touch(const QString &key, QSizeF *box)
+bool SymbolImages::keep(const QString &key, QSizeF *box)
 {
     const auto found = m_images.find(key);
     if (found == m_images.end()) {
@@ -80,7 +80,7 @@ QString SymbolImages::marker(const SimpleMarkerSymbol &symbol, double devicePixe
                             .arg(symbol.color().rgba(), 0, 16)
                             .arg(double(symbol.size()))
                             .arg(ratioText(devicePixelRatio));
-    if (touch(key)) {
+    if (keep(key)) {
         return key;
     }
     const double size = std::max(1.0, double(symbol.size()));
@@ -132,7 +132,7 @@ QString SymbolImages::picture(const PictureMarkerSymbol &symbol, double devicePi
                             .arg(double(symbol.width()))
                             .arg(double(symbol.height()))
                             .arg(ratioText(devicePixelRatio));
-    if (touch(key)) {
+    if (keep(key)) {
         return key;
     }
     const QImage blank = blankImage(QSizeF(symbol.width(), symbol.height()), devicePixelRatio);
@@ -155,7 +155,7 @@ QString SymbolImages::text(const TextSymbol &symbol, const QSizeF &box, double d
             .arg(box.width())
             .arg(box.height())
             .arg(symbol.text());
-    if (touch(key)) {
+    if (keep(key)) {
         return key;
     }
     QImage image = blankImage(box, devicePixelRatio);
@@ -206,7 +206,7 @@ QString SymbolImages::placeLabel(const QString &name, bool major, double deviceP
 {
     const QString key =
         QStringLiteral("l|%1|%2|%3").arg(int(major)).arg(ratioText(devicePixelRatio), name);
-    if (touch(key)) {
+    if (keep(key)) {
         return key;
     }
     const QFont font = labelFont(major);
@@ -235,7 +235,7 @@ QString SymbolImages::placeLabel(const QString &name, bool major, double deviceP
 QString SymbolImages::credit(const QString &line, double devicePixelRatio, QSizeF *box)
 {
     const QString key = QStringLiteral("c|%1|%2").arg(ratioText(devicePixelRatio), line);
-    if (touch(key, box)) {
+    if (keep(key, box)) {
         return key;
     }
     QFont font;

@@ -31,6 +31,9 @@ public:
     /// Null when the key is unknown.
     QImage image(const QString &key) const { return m_images.value(key).image; }
 
+    /// Marks the picture as used in this frame; false when the key is unknown.
+    bool keep(const QString &key, QSizeF *box = nullptr);
+
     /// Starts a frame; pictures unused for a long time are dropped.
     void beginFrame();
 
@@ -46,7 +49,6 @@ private:
         quint64 lastUsedFrame = 0;
     };
 
-    bool touch(const QString &key, QSizeF *box = nullptr);
     void store(const QString &key, const QImage &image, const QSizeF &box = {});
 
     QHash<QString, Entry> m_images;
