@@ -10,6 +10,7 @@
 #include "Globe/SimpleLineSymbol.h"
 #include "Globe/SimpleMarkerSymbol.h"
 #include "Globe/Surface.h"
+#include "data/ModelLibrary.h"
 #include "graphics/SymbolLayout.h"
 
 namespace Globe {
@@ -128,11 +129,17 @@ double GraphicsHitTester::distanceTo(const Graphic &graphic, const Symbol &symbo
         return kMiss;
     }
     if (symbol.kind() == Symbol::Kind::Model) {
-        // Without the mesh at hand the bounds are a sphere of the scale's size in metres.
-        const double radius = static_cast<const ModelSceneSymbol &>(symbol).scale() *
-                              m_projection.pixelsPerMetreAt(depth);
+        // The model's bounds: a sphere about its origin, as large as its farthest vertex. A
+        // model that cannot be loaded is drawn as nothing.
+        const auto &model = static_cast<const ModelSceneSymbol &>(symbol);
+        const double radiusM =
+            model.scale() * ModelLibrary::instance().boundingRadius(model.localPath());
+        if (!(radiusM > 0.0)) {
+            return kMiss;
+        }
         const QPointF d = m_pixel - projected;
-        return std::max(0.0, std::hypot(d.x(), d.y()) - radius);
+        return std::max(0.0,
+                        std::hypot(d.x(), d.y()) - radiusM * m_projection.pixelsPerMetreAt(depth));
     }
     const double reach = markerReachPx(symbol);
     if (reach >= 0.0) {
@@ -141,7 +148,16 @@ double GraphicsHitTester::distanceTo(const Graphic &graphic, const Symbol &symbo
             return kMiss;
         }
     }
-    return SymbolLayout::distanceTo(static_cast<const MarkerSymbol &>(symbol), projected, m_pixel);
+    const auto &marker = static_cast<const MarkerSymbol &>(symbol);
+    // What draws nothing (an unreadable picture, an empty text, a zero size) is not hit.
+    if (symbol.kind() == Symbol::Kind::PictureMarker &&
+        static_cast<const PictureMarkerSymbol &>(symbol).image().isNull()) {
+        return kMiss;
+    }
+    if (SymbolLayout::footprint(marker, projected).isEmpty()) {
+        return kMiss;
+    }
+    return SymbolLayout::distanceTo(marker, projected, m_pixel);
 }
 
 double GraphicsHitTester::distanceToLine(const QVector<Vertex> &vertices,
@@ -172,12 +188,6 @@ double GraphicsHitTester::distanceToLine(const QVector<Vertex> &vertices,
         QPointF pb;
         if (m_projection.project(a, &pa) && m_projection.project(b, &pb)) {
             best = std::min(best, distanceToSegment(m_pixel, pa, pb));
-        }
-    }
-    if (vertices.size() == 1) {
-        QPointF p;
-        if (m_projection.project(previous, &p)) {
-            best = std::hypot(m_pixel.x() - p.x(), m_pixel.y() - p.y());
         }
     }
     return best;

@@ -218,6 +218,7 @@ void SceneQuickViewTest::skyPixelIsEmpty()
     QVERIFY(m_view->setViewpointCameraAndWait(Camera(47.7, -122.1, 1000.0, 0.0, 90.0, 0.0)));
     QVERIFY(m_view->screenToBaseSurface(400, 10).isEmpty());
     QVERIFY(!m_view->screenToBaseSurface(400, 590).isEmpty());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not a number"));
     QVERIFY(m_view->screenToBaseSurface(qQNaN(), 10).isEmpty());
 }
 
@@ -526,12 +527,26 @@ void SceneQuickViewTest::identifyLinesAndModels()
     lineSymbol->setStyle(SimpleLineSymbolStyle::Null);
     QCOMPARE(identifyNow(overlay, QPointF(400, 300), 5.0), QList<Graphic *>());
 
-    // A model of scale 50 m seen from 880 m straight above covers a disc about 68 px across.
-    auto *model = new ModelSceneSymbol(QUrl("airframe0.obj"), 50.0f, overlay);
+    // A model reaching 1 m from its origin at scale 50, seen from 880 m straight above,
+    // covers a disc about 68 px across. One that cannot be read is drawn, and hit, as nothing.
+    QTemporaryDir folder;
+    const QString path = folder.filePath("octahedron.obj");
+    QFile obj(path);
+    QVERIFY(obj.open(QIODevice::WriteOnly));
+    obj.write("v 1 0 0\nv -1 0 0\nv 0 1 0\nv 0 -1 0\nv 0 0 1\nv 0 0 -1\n"
+              "f 1 3 5\nf 3 2 5\nf 2 4 5\nf 4 1 5\nf 3 1 6\nf 2 3 6\nf 4 2 6\nf 1 4 6\n");
+    obj.close();
+    auto *model = new ModelSceneSymbol(QUrl::fromLocalFile(path), 50.0f, overlay);
     auto *airframe = new Graphic(m_view->screenToBaseSurface(200, 150), model, overlay);
     overlay->graphics()->append(airframe);
     QCOMPARE(identifyNow(overlay, QPointF(225, 150), 0.0), QList<Graphic *>({airframe}));
+    QCOMPARE(identifyNow(overlay, QPointF(200, 185), 2.0), QList<Graphic *>({airframe}));
     QCOMPARE(identifyNow(overlay, QPointF(290, 150), 5.0), QList<Graphic *>());
+    auto *missing =
+        new ModelSceneSymbol(QUrl::fromLocalFile(folder.filePath("none.obj")), 50.0f, overlay);
+    airframe->setSymbol(missing);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot read model.*none.obj"));
+    QCOMPARE(identifyNow(overlay, QPointF(200, 150), 5.0), QList<Graphic *>());
 }
 
 void SceneQuickViewTest::identifyResultIsDeletedAfterTheSignal()
