@@ -27,9 +27,6 @@ public:
     QList<Graphic *> identify(const GraphicsOverlay &overlay, const QPointF &pixel,
                               double tolerance, int maxResults);
 
-    /// The ECEF position a vertex is drawn at under a placement.
-    Vec3d place(const Vertex &vertex, SurfacePlacement placement) const;
-
 private:
     struct Hit
     {
@@ -38,6 +35,8 @@ private:
         Graphic *graphic;
     };
 
+    /// The ECEF position a vertex is drawn at under a placement.
+    Vec3d place(const Vertex &vertex, SurfacePlacement placement) const;
     /// Pixels from the cursor to what the graphic covers; infinite when nothing is drawn.
     double distanceTo(const Graphic &graphic, const Symbol &symbol, SurfacePlacement placement,
                       double tolerance) const;
