@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <queue>
 
 #include "geometry/Geodesy.h"
 
@@ -206,24 +208,60 @@ std::vector<std::shared_ptr<const TileMesh>> GlobeTiles::select(const ViewProjec
         }
         selection.planes[size_t(k)] = normal;
     }
+    // Refines the tile of largest screen error first, so that a full budget leaves coarse
+    // tiles far away rather than near the camera.
+    struct Candidate
+    {
+        TileKey key;
+        double errorPx;
+        bool operator<(const Candidate &other) const { return errorPx < other.errorPx; }
+    };
+    std::priority_queue<Candidate> open;
     for (int x = 0; x < 2; ++x) {
-        visit(TileKey{0, x, 0}, selection);
+        double errorPx = 0.0;
+        if (visible(TileKey{0, x, 0}, selection, &errorPx)) {
+            open.push(Candidate{TileKey{0, x, 0}, errorPx});
+        }
+    }
+    std::vector<TileKey> leaves;
+    while (!open.empty()) {
+        const Candidate candidate = open.top();
+        open.pop();
+        const int tileCount = int(leaves.size() + open.size()) + 1;
+        if (candidate.errorPx <= kMaxScreenErrorPx || candidate.key.level >= kMaxLevel ||
+            tileCount + 3 > kMaxTiles) {
+            leaves.push_back(candidate.key);
+            continue;
+        }
+        for (int dy = 0; dy < 2; ++dy) {
+            for (int dx = 0; dx < 2; ++dx) {
+                const TileKey child{candidate.key.level + 1, candidate.key.x * 2 + dx,
+                                    candidate.key.y * 2 + dy};
+                double errorPx = 0.0;
+                if (visible(child, selection, &errorPx)) {
+                    open.push(Candidate{child, errorPx});
+                }
+            }
+        }
+    }
+    for (const TileKey &key : leaves) {
+        selection.tiles.push_back(meshFor(key, selection.heightAt));
     }
     evict();
     return std::move(selection.tiles);
 }
 
-void GlobeTiles::visit(const TileKey &key, Selection &selection)
+bool GlobeTiles::visible(const TileKey &key, const Selection &selection, double *errorPx) const
 {
     const Sphere sphere = boundsOf(key);
     const Vec3d toCentre = sphere.centre - selection.eye;
     if (key.level >= kMinLevel) {
         if (sphere.centre.dot(selection.eyeDirection) + sphere.radius < selection.horizonDot) {
-            return;
+            return false;
         }
         for (const Vec3d &plane : selection.planes) {
             if (plane.dot(toCentre) < -sphere.radius) {
-                return;
+                return false;
             }
         }
     }
@@ -233,19 +271,9 @@ void GlobeTiles::visit(const TileKey &key, Selection &selection)
     if (selection.hasTerrain) {
         errorM += Geodesy::equatorialRadius() * cellRad * kTerrainErrorPerCell;
     }
-    const double errorPx = errorM * selection.projection.pixelsPerMetreAt(distance);
-    const bool refine =
-        key.level < kMinLevel || (errorPx > kMaxScreenErrorPx && key.level < kMaxLevel &&
-                                  int(selection.tiles.size()) < kMaxTiles);
-    if (refine) {
-        for (int dy = 0; dy < 2; ++dy) {
-            for (int dx = 0; dx < 2; ++dx) {
-                visit(TileKey{key.level + 1, key.x * 2 + dx, key.y * 2 + dy}, selection);
-            }
-        }
-        return;
-    }
-    selection.tiles.push_back(meshFor(key, selection.heightAt));
+    *errorPx = key.level < kMinLevel ? std::numeric_limits<double>::max()
+                                     : errorM * selection.projection.pixelsPerMetreAt(distance);
+    return true;
 }
 
 std::shared_ptr<const TileMesh> GlobeTiles::meshFor(const TileKey &key,

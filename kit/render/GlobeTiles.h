@@ -48,7 +48,8 @@ private:
     };
     struct Selection;
 
-    void visit(const TileKey &key, Selection &selection);
+    /// False for a tile outside the view or beyond the horizon; else its screen error.
+    bool visible(const TileKey &key, const Selection &selection, double *errorPx) const;
     std::shared_ptr<const TileMesh> meshFor(const TileKey &key, const HeightFunction &heightAt);
     void evict();
 
