@@ -103,6 +103,7 @@ private slots:
     void identifyLinesAndModels();
     void identifyResultIsDeletedAfterTheSignal();
     void identifyOfDestroyedOverlayIsEmpty();
+    void viewDestroyedWhileAnswering();
     void overlayChangeSchedulesAFrame();
 
 private:
@@ -591,6 +592,25 @@ void SceneQuickViewTest::identifyOfDestroyedOverlayIsEmpty()
     delete overlay;
     QCOMPARE(m_view->graphicsOverlays()->size(), 0);
     QTRY_VERIFY(answered);
+}
+
+void SceneQuickViewTest::viewDestroyedWhileAnswering()
+{
+    // A handler that closes the view on the first answer: the other pending requests are
+    // dropped with it.
+    auto *overlay = new GraphicsOverlay(m_window.get());
+    addMarker(overlay, kCentre);
+    int answers = 0;
+    connect(m_view, &SceneQuickView::identifyGraphicsOverlayCompleted, [&]() {
+        ++answers;
+        delete m_view;
+    });
+    for (int i = 0; i < 3; ++i) {
+        m_view->identifyGraphicsOverlay(overlay, 400, 300, 5, false);
+    }
+    QTest::qWait(50);
+    QCOMPARE(answers, 1);
+    m_view = nullptr;
 }
 
 void SceneQuickViewTest::overlayChangeSchedulesAFrame()
