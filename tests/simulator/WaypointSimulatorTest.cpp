@@ -630,4 +630,4 @@ void TestWaypointSimulator::realTimerSmoke()
 }
 
 QTEST_MAIN(TestWaypointSimulator)
-#include "tst_waypointsimulator.moc"
+#include "WaypointSimulatorTest.moc"
