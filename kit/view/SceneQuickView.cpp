@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QStyleHints>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
