@@ -132,7 +132,8 @@ void BillboardPass::collect(const FrameDescription &frame, SymbolImages &images,
     }
     QRect creditRect;
     if (!frame.attributionKey.isEmpty() && place(frame.attributionKey, images, &creditRect)) {
-        const QPointF topLeft(viewportPx.width() - creditRect.width() - kCreditMarginPx * ratio,
+        // Bottom left: programs tend to put their own panels on the right.
+        const QPointF topLeft(kCreditMarginPx * ratio,
                               viewportPx.height() - creditRect.height() - kCreditMarginPx * ratio);
         appendQuad(QRectF(QPointF(std::round(topLeft.x()), std::round(topLeft.y())),
                           QSizeF(creditRect.size())),

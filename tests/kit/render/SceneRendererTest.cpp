@@ -1,9 +1,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -130,6 +133,13 @@ private:
 void SceneRendererTest::initTestCase()
 {
     QVERIFY(m_folder.isValid());
+#ifdef GLOBE_TEST_CORE_PROFILE
+    QOpenGLContext context;
+    QVERIFY(context.create());
+    if (context.format().profile() != QSurfaceFormat::CoreProfile) {
+        QSKIP("The platform gives no core-profile context");
+    }
+#endif
 }
 
 void SceneRendererTest::init()
@@ -460,5 +470,20 @@ void SceneRendererTest::screenshots()
     }
 }
 
-QTEST_MAIN(SceneRendererTest)
+int main(int argc, char **argv)
+{
+    // Built twice: once with the platform's default context, once asking for a core profile,
+    // where the shaders must build under "#version 330 core".
+#ifdef GLOBE_TEST_CORE_PROFILE
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
+#endif
+    QGuiApplication app(argc, argv);
+    SceneRendererTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "SceneRendererTest.moc"
