@@ -23,6 +23,9 @@ constexpr int kMaxUploadedTiles = 1500;
 constexpr float kDetailFadeStartM = 150000.0f;
 constexpr float kDetailFullM = 8000.0f;
 constexpr float kDetailStrength = 0.22f;
+constexpr float kHazeDistanceM = 90000.0f;
+constexpr float kHazeMax = 0.85f;
+constexpr float kHazeTopM = 120000.0f;
 
 const char *kVertexShader = R"(
 in vec3 aPosition;
@@ -30,31 +33,38 @@ in vec2 aImagery;
 in vec2 aDetail;
 uniform mat4 uViewProjection;
 uniform vec3 uOrigin;
+uniform float uHazeDistance;
+uniform float uHazeMax;
 out vec2 vImagery;
 out vec2 vDetail;
+out float vHaze;
 void main()
 {
+    vec3 fromEye = aPosition + uOrigin;
     vImagery = aImagery;
     vDetail = aDetail;
-    gl_Position = uViewProjection * vec4(aPosition + uOrigin, 1.0);
+    vHaze = uHazeMax * (1.0 - exp(-length(fromEye) / uHazeDistance));
+    gl_Position = uViewProjection * vec4(fromEye, 1.0);
 }
 )";
 
 const char *kFragmentShader = R"(
 in vec2 vImagery;
 in vec2 vDetail;
+in float vHaze;
 uniform sampler2D uImagery;
 uniform sampler2D uDetail;
 uniform float uHasImagery;
 uniform float uDetailStrength;
 uniform vec3 uPlainColor;
+uniform vec3 uHazeColor;
 void main()
 {
     vec3 color = mix(uPlainColor, texture(uImagery, vImagery).rgb, uHasImagery);
     if (uDetailStrength > 0.0) {
         color *= 1.0 + uDetailStrength * (texture(uDetail, vDetail).r - 0.5) * 2.0;
     }
-    fragColor = vec4(color, 1.0);
+    fragColor = vec4(mix(color, uHazeColor, vHaze), 1.0);
 }
 )";
 
@@ -169,6 +179,11 @@ void GlobePass::draw(const ViewProjection &projection,
     m_program->setUniformValue("uHasImagery", m_imagery ? 1.0f : 0.0f);
     m_program->setUniformValue("uDetailStrength", kDetailStrength * fade);
     m_program->setUniformValue("uPlainColor", QVector3D(0.17f, 0.27f, 0.36f));
+    // Air between the eye and the ground, thinning out as the camera climbs into space.
+    m_program->setUniformValue("uHazeColor", QVector3D(0.72f, 0.83f, 0.95f));
+    m_program->setUniformValue("uHazeDistance", kHazeDistanceM + altitude);
+    m_program->setUniformValue("uHazeMax",
+                               kHazeMax * std::clamp(1.0f - altitude / kHazeTopM, 0.0f, 1.0f));
     gl->glActiveTexture(GL_TEXTURE1);
     m_detail->bind();
     gl->glActiveTexture(GL_TEXTURE0);

@@ -12,18 +12,23 @@ namespace Globe {
 
 namespace {
 
+/// How far past its edge a line's quad reaches, in device pixels, for a smooth edge.
+constexpr double kSmoothingPx = 1.0;
+
 const char *kVertexShader = R"(
 in vec4 aClip;
 in vec4 aColor;
-in vec3 aDash;
+in vec4 aDash;
 out vec4 vColor;
 noperspective out float vDistance;
+noperspective out float vAcross;
 flat out float vPattern;
 flat out float vWidth;
 void main()
 {
     vColor = aColor;
     vDistance = aDash.x;
+    vAcross = aDash.w;
     vPattern = aDash.y;
     vWidth = aDash.z;
     gl_Position = aClip;
@@ -34,6 +39,7 @@ void main()
 const char *kFragmentShader = R"(
 in vec4 vColor;
 noperspective in float vDistance;
+noperspective in float vAcross;
 flat in float vPattern;
 flat in float vWidth;
 bool inked(float pattern, float u)
@@ -59,7 +65,9 @@ void main()
     if (!inked(vPattern, vDistance / max(vWidth, 1.0))) {
         discard;
     }
-    fragColor = vColor;
+    // Pixels from the centre line; the quad reaches a pixel beyond the edge to smooth it.
+    float coverage = clamp(vWidth * 0.5 + 0.5 - abs(vAcross), 0.0, 1.0);
+    fragColor = vColor * coverage;
 }
 )";
 
@@ -146,15 +154,18 @@ void LinePass::build(const ViewProjection &projection, const std::vector<LineIte
                 dy = 0.0;
             }
             // Square caps half a width long close the joints between segments.
-            const double nx = -dy * halfPx;
-            const double ny = dx * halfPx;
+            const double reach = halfPx + kSmoothingPx;
+            const double nx = -dy * reach;
+            const double ny = dx * reach;
             const double ex = dx * halfPx;
             const double ey = dy * halfPx;
-            auto corner = [&](const QVector4D &at, double px, double py, double distance) {
+            auto corner = [&](const QVector4D &at, double px, double py, double distance,
+                              double across) {
                 const float x = float((px / width * 2.0 - 1.0) * at.w());
                 const float y = float((py / height * 2.0 - 1.0) * at.w());
-                vertices->insert(vertices->end(), {x, y, at.z(), at.w(), rgba[0], rgba[1], rgba[2],
-                                                   rgba[3], float(distance), pattern, widthPx});
+                vertices->insert(vertices->end(),
+                                 {x, y, at.z(), at.w(), rgba[0], rgba[1], rgba[2], rgba[3],
+                                  float(distance), pattern, widthPx, float(across)});
             };
             const double startDistance = travelled - halfPx;
             const double endDistance = travelled + length + halfPx;
@@ -162,12 +173,12 @@ void LinePass::build(const ViewProjection &projection, const std::vector<LineIte
             const double a1x = ax - ex - nx, a1y = ay - ey - ny;
             const double b0x = bx + ex + nx, b0y = by + ey + ny;
             const double b1x = bx + ex - nx, b1y = by + ey - ny;
-            corner(a, a0x, a0y, startDistance);
-            corner(a, a1x, a1y, startDistance);
-            corner(b, b0x, b0y, endDistance);
-            corner(b, b0x, b0y, endDistance);
-            corner(a, a1x, a1y, startDistance);
-            corner(b, b1x, b1y, endDistance);
+            corner(a, a0x, a0y, startDistance, reach);
+            corner(a, a1x, a1y, startDistance, -reach);
+            corner(b, b0x, b0y, endDistance, reach);
+            corner(b, b0x, b0y, endDistance, reach);
+            corner(a, a1x, a1y, startDistance, -reach);
+            corner(b, b1x, b1y, endDistance, -reach);
             travelled += length;
         }
     }
@@ -203,7 +214,7 @@ void LinePass::draw(const ViewProjection &projection, const std::vector<LineItem
     m_program->enableAttributeArray(2);
     m_program->setAttributeBuffer(0, GL_FLOAT, 0, 4, stride);
     m_program->setAttributeBuffer(1, GL_FLOAT, 4 * sizeof(float), 4, stride);
-    m_program->setAttributeBuffer(2, GL_FLOAT, 8 * sizeof(float), 3, stride);
+    m_program->setAttributeBuffer(2, GL_FLOAT, 8 * sizeof(float), 4, stride);
     gl->glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_data.size() / kFloatsPerVertex));
     m_program->release();
     m_vertices.release();

@@ -18,7 +18,7 @@ namespace Globe {
 class LinePass
 {
 public:
-    static constexpr int kFloatsPerVertex = 11;
+    static constexpr int kFloatsPerVertex = 12;
 
     bool initialize();
     void draw(const ViewProjection &projection, const std::vector<LineItem> &lines,

@@ -41,8 +41,9 @@ int SceneRenderer::renderedFrameCount()
 QOpenGLFramebufferObject *SceneRenderer::createFramebufferObject(const QSize &size)
 {
     QOpenGLFramebufferObjectFormat format;
+    // Single-sampled: under a software rasterizer four samples cost about as much as an
+    // empty Qt Quick frame. Lines smooth their edges in the shader, symbols in their pictures.
     format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-    format.setSamples(4);
     return new QOpenGLFramebufferObject(size, format);
 }
 
