@@ -33,7 +33,9 @@ in vec3 vColor;
 uniform vec3 uSun;
 void main()
 {
-    float diffuse = max(dot(normalize(vNormal), uSun), 0.0);
+    // Normals turned towards the viewer: models whose faces wind either way light the same.
+    vec3 normal = gl_FrontFacing ? normalize(vNormal) : -normalize(vNormal);
+    float diffuse = max(dot(normal, uSun), 0.0);
     fragColor = vec4(vColor * (0.4 + 0.6 * diffuse), 1.0);
 }
 )";

@@ -454,11 +454,23 @@ void SceneRendererTest::screenshots()
             paths->graphics()->append(new Graphic(leg, path, m_owner));
         }
     }
+    auto *renderer = new SimpleRenderer(m_owner);
+    RendererSceneProperties properties = renderer->sceneProperties();
+    properties.setHeadingExpression("[heading]");
+    renderer->setSceneProperties(properties);
+    GraphicsOverlay *drone = addOverlay();
+    drone->setRenderer(renderer);
+    auto *model = new ModelSceneSymbol(QUrl(writeLongBox(m_folder.path())), 5.0f, m_owner);
+    auto *airframe = new Graphic(Point(kLon, kLat + 0.0005, 50.0), model, m_owner);
+    airframe->attributes()->insertAttribute("heading", 60.0);
+    drone->graphics()->append(airframe);
+
     const struct
     {
         const char *name;
         Camera camera;
     } views[] = {
+        {"model-view.png", Camera(kLat + 0.0005 - 0.0012, kLon, 150.0, 0.0, 50.0, 0.0)},
         {"start-view.png", Camera(kLat, kLon, 1000.0, 0.0, 0.0, 0.0)},
         {"tilted-view.png", Camera(kLat - 0.012, kLon, 900.0, 0.0, 70.0, 0.0)},
         {"regional-view.png", Camera(kLat, kLon, 300000.0, 0.0, 0.0, 0.0)},
