@@ -92,6 +92,11 @@ bool PlaceIndex::read(QIODevice *device, QVector<Place> *places)
     return true;
 }
 
+QString PlaceIndex::attribution()
+{
+    return QStringLiteral("Places GeoNames CC BY 3.0");
+}
+
 void PlaceIndex::load()
 {
     if (m_started.exchange(true) || m_filePath.isEmpty()) {

@@ -33,6 +33,9 @@ public:
     /// `places`; false with a log line when the stream is not such a file.
     static bool read(QIODevice *device, QVector<Place> *places);
 
+    /// The credit line for the places.
+    static QString attribution();
+
     void load();
     bool isReady() const { return m_ready.load(); }
     /// Empty until ready; sorted by population, largest first.

@@ -60,9 +60,8 @@ struct FrameDescription
     std::vector<BillboardItem> billboards;
     std::vector<LineItem> lines;
     std::vector<ModelItem> models;
-    /// The credit line's picture key and size in logical pixels; empty key: none.
+    /// The credit line's picture key; empty: none.
     QString attributionKey;
-    QSizeF attributionSize;
 };
 
 } // namespace Globe

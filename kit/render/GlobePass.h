@@ -31,7 +31,6 @@ public:
               const std::vector<std::shared_ptr<const TileMesh>> &tiles, const QImage &imagery);
 
     bool hasImagery() const { return m_imagery != nullptr; }
-    int uploadedTileCount() const { return int(m_gpuTiles.size()); }
 
 private:
     struct GpuTile

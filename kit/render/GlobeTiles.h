@@ -31,8 +31,6 @@ public:
     /// Drops every cached mesh, for when the heights changed.
     void invalidate();
 
-    int cachedMeshCount() const { return m_cache.size(); }
-
     /// Triangle indices shared by every tile mesh.
     static const std::vector<quint16> &indices();
     static int vertexCount();

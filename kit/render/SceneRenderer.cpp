@@ -18,8 +18,6 @@ namespace {
 
 std::atomic_int g_renderedFrames{0};
 
-const char *kCreditLine = "Imagery NASA Blue Marble \u00b7 Places GeoNames CC BY 3.0";
-
 } // namespace
 
 SceneRenderer::SceneRenderer() : m_heightsChanged(std::make_shared<std::atomic_bool>(false))
@@ -133,8 +131,10 @@ void SceneRenderer::synchronize(QQuickFramebufferObject *item)
                 m_pendingImagery = BlueMarbleImageryProvider::shared().image();
                 m_imageryTaken = true;
             }
-            m_frame.attributionKey = m_images.credit(
-                QString::fromUtf8(kCreditLine), m_frame.devicePixelRatio, &m_frame.attributionSize);
+            m_frame.attributionKey =
+                m_images.credit(BlueMarbleImageryProvider::shared().attribution() +
+                                    QString::fromUtf8(" \u00b7 ") + PlaceIndex::attribution(),
+                                m_frame.devicePixelRatio);
         }
     }
     m_overlays.collect(*view->graphicsOverlays(), surface, m_heightsGeneration, m_images,

@@ -55,22 +55,19 @@ void SymbolImages::beginFrame()
     }
 }
 
-bool SymbolImages::keep(const QString &key, QSizeF *box)
+bool SymbolImages::keep(const QString &key)
 {
     const auto found = m_images.find(key);
     if (found == m_images.end()) {
         return false;
     }
     found->lastUsedFrame = m_frame;
-    if (box) {
-        *box = found->box;
-    }
     return true;
 }
 
-void SymbolImages::store(const QString &key, const QImage &image, const QSizeF &box)
+void SymbolImages::store(const QString &key, const QImage &image)
 {
-    m_images.insert(key, Entry{image, box, m_frame});
+    m_images.insert(key, Entry{image, m_frame});
 }
 
 QString SymbolImages::marker(const SimpleMarkerSymbol &symbol, double devicePixelRatio)
@@ -232,10 +229,10 @@ QString SymbolImages::placeLabel(const QString &name, bool major, double deviceP
     return key;
 }
 
-QString SymbolImages::credit(const QString &line, double devicePixelRatio, QSizeF *box)
+QString SymbolImages::credit(const QString &line, double devicePixelRatio)
 {
     const QString key = QStringLiteral("c|%1|%2").arg(ratioText(devicePixelRatio), line);
-    if (keep(key, box)) {
+    if (keep(key)) {
         return key;
     }
     QFont font;
@@ -252,8 +249,7 @@ QString SymbolImages::credit(const QString &line, double devicePixelRatio, QSize
     painter.setPen(QColor(235, 235, 235));
     painter.drawText(QPointF(kCreditPaddingPx, kCreditPaddingPx + metrics.ascent()), line);
     painter.end();
-    store(key, image, size);
-    *box = size;
+    store(key, image);
     return key;
 }
 

@@ -26,13 +26,13 @@ public:
     /// (kLabelDotPx, height / 2) of its placeLabelSize.
     QString placeLabel(const QString &name, bool major, double devicePixelRatio);
     static QSizeF placeLabelSize(const QString &name, bool major);
-    QString credit(const QString &line, double devicePixelRatio, QSizeF *box);
+    QString credit(const QString &line, double devicePixelRatio);
 
     /// Null when the key is unknown.
     QImage image(const QString &key) const { return m_images.value(key).image; }
 
     /// Marks the picture as used in this frame; false when the key is unknown.
-    bool keep(const QString &key, QSizeF *box = nullptr);
+    bool keep(const QString &key);
 
     /// Starts a frame; pictures unused for a long time are dropped.
     void beginFrame();
@@ -45,11 +45,10 @@ private:
     struct Entry
     {
         QImage image;
-        QSizeF box;
         quint64 lastUsedFrame = 0;
     };
 
-    void store(const QString &key, const QImage &image, const QSizeF &box = {});
+    void store(const QString &key, const QImage &image);
 
     QHash<QString, Entry> m_images;
     quint64 m_frame = 0;
