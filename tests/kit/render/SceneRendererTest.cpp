@@ -113,6 +113,9 @@ private slots:
     void pictureIsTheRightWayUp();
     void modelTurnsWithHeadingAttribute();
     void graphicsBehindTheGlobeAreHidden();
+    void linesUnderTheGroundAreHidden();
+    void laterOverlaysDrawOnTop();
+    void aGraphicWithoutAPositionIsLeftOut();
     void idleViewRendersNoFrames();
     void screenshots();
 
@@ -399,6 +402,51 @@ void SceneRendererTest::graphicsBehindTheGlobeAreHidden()
     // The same graphics on this side show.
     graphic->setGeometry(Point(kLon, kLat, 1000.0));
     QVERIFY(countPixels(grab(), isRed) > 400);
+}
+
+void SceneRendererTest::linesUnderTheGroundAreHidden()
+{
+    auto *symbol = new SimpleLineSymbol(SimpleLineSymbolStyle::Solid, Qt::magenta, 5, m_owner);
+    auto line = [](double height) {
+        return Polyline({Vertex{kLon - 0.003, kLat, height}, Vertex{kLon + 0.003, kLat, height}},
+                        SpatialReference::wgs84());
+    };
+    auto *graphic = new Graphic(line(-100.0), symbol, m_owner);
+    addOverlay(SurfacePlacement::Absolute)->graphics()->append(graphic);
+    QCOMPARE(countPixels(grab(), isMagenta), 0);
+    graphic->setGeometry(line(100.0));
+    QVERIFY(countPixels(grab(), isMagenta) > 500);
+}
+
+void SceneRendererTest::laterOverlaysDrawOnTop()
+{
+    GraphicsOverlay *first = addOverlay();
+    GraphicsOverlay *second = addOverlay();
+    auto *red = new SimpleMarkerSymbol(SimpleMarkerSymbolStyle::Square, Qt::red, 30, m_owner);
+    auto *green =
+        new SimpleMarkerSymbol(SimpleMarkerSymbolStyle::Square, QColor(0, 255, 0), 30, m_owner);
+    // The later overlay wins even where its graphic stands lower.
+    first->graphics()->append(new Graphic(Point(kLon, kLat, 300.0), red, m_owner));
+    second->graphics()->append(new Graphic(Point(kLon, kLat, 50.0), green, m_owner));
+    const QPointF at = projected(kLon, kLat, 50.0);
+    QVERIFY(isGreen(grab().pixel(at.toPoint())));
+    m_view->graphicsOverlays()->removeAt(1);
+    m_view->graphicsOverlays()->insert(0, second);
+    QVERIFY(isRed(grab().pixel(at.toPoint())));
+}
+
+void SceneRendererTest::aGraphicWithoutAPositionIsLeftOut()
+{
+    GraphicsOverlay *overlay = addOverlay();
+    auto *red = new SimpleMarkerSymbol(SimpleMarkerSymbolStyle::Circle, Qt::red, 20, m_owner);
+    overlay->graphics()->append(new Graphic(Point(), red, m_owner));
+    overlay->graphics()->append(new Graphic(Point(kLon, kLat, 50.0), red, m_owner));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("without a position"));
+    const int drawn = countPixels(grab(), isRed);
+    QVERIFY(drawn > 200 && drawn < 500);
+    // Logged once, not on every frame.
+    m_view->update();
+    QVERIFY(countPixels(grab(), isRed) > 200);
 }
 
 void SceneRendererTest::idleViewRendersNoFrames()
