@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QString>
 #include <QTime>
@@ -90,7 +91,8 @@ public:
     // Planning mode (false) or 3D mode (true); the simulator reads it through its pointer.
     bool viewMode = false;
     Globe::Scene *scene;
-    Globe::SceneQuickView *m_sceneView;
+    // The QML engine owns the view and may destroy it first.
+    QPointer<Globe::SceneQuickView> m_sceneView;
     Globe::GraphicsOverlay *droneOverlay;
     Globe::GraphicsOverlay *labelOverlay;
     Globe::GraphicsOverlay *altitudeOverlay;

@@ -124,9 +124,6 @@ void WaypointSimulator::UpdateWaypointLocation(int waypointID_IN, Point waypoint
 
 void WaypointSimulator::ClearWaypointContainer()
 {
-    if (!controller()) {
-        return;
-    }
     resetSimulation();
     waypointContainer.clear();
 }
@@ -263,18 +260,21 @@ void WaypointSimulator::SimulationStep()
 
 void WaypointSimulator::resetSimulation()
 {
+    // The run's own state resets even without a controller to show it, so that the list and
+    // the run never disagree once a controller is back.
     SkyvaneDronesoftware *c = controller();
-    if (!c) {
-        return;
+    if (simTimer) {
+        simTimer->stop();
     }
-    simTimer->stop();
     simTime = 0;
     emit simTimeChanged();
     horizontalDone = false;
     verticalDone = false;
     headingDone = false;
     targetIndex = 1;
-    c->hideDrone();
+    if (c) {
+        c->hideDrone();
+    }
     if (waypointContainer.isEmpty()) {
         segmentStart.reset();
         segmentTarget.reset();
@@ -282,8 +282,10 @@ void WaypointSimulator::resetSimulation()
     }
     segmentStart = waypointContainer.at(0);
     segmentTarget = waypointAt(1);
-    const Record &first = waypointContainer.at(0);
-    c->updateDrone(first[0], first[1], first[2], first[3]);
+    if (c) {
+        const Record &first = waypointContainer.at(0);
+        c->updateDrone(first[0], first[1], first[2], first[3]);
+    }
 }
 
 double WaypointSimulator::getSimulationTime() const

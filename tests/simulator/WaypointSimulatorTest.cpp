@@ -145,6 +145,7 @@ private slots:
     void addedDuringRunIsFlownTo();
     void movedDuringRunKeepsSegmentAndArrives();
     void controllerDestroyedFirst();
+    void viewDestroyedFirst();
     void realTimerSmoke();
 
 private:
@@ -614,6 +615,36 @@ void TestWaypointSimulator::controllerDestroyedFirst()
     QVERIFY(QMetaObject::invokeMethod(&simulator, "StartSim"));
     simulator.resetSimulation();
     QCOMPARE(log.count(QtWarningMsg), 1);
+}
+
+void TestWaypointSimulator::viewDestroyedFirst()
+{
+    auto view = std::make_unique<Globe::SceneQuickView>();
+    SkyvaneDronesoftware controller;
+    controller.setSceneView(view.get());
+    WaypointSimulator simulator;
+    simulator.setWorld(&controller);
+    emit controller.AddWaypointTriggered(Point(0, 47, 50));
+    emit controller.AddWaypointTriggered(Point(0, 47, 60));
+    emit controller.SimulateClicked();
+    view.reset();
+
+    LogCapture log;
+    QCOMPARE(controller.sceneView(), nullptr);
+    controller.setCameraView(true);
+    QVERIFY(QMetaObject::invokeMethod(&simulator, "SimulationStep"));
+    emit controller.RemoveAllTriggered();
+    QVERIFY(log.count(QtWarningMsg) >= 2);
+
+    // A new view gets the whole set-up, and the simulator's list starts empty with it.
+    Globe::SceneQuickView second;
+    controller.setSceneView(&second);
+    QCOMPARE(second.graphicsOverlays()->size(), 9);
+    QCOMPARE(simulator.getSimulationTime(), 0.0);
+    emit controller.AddWaypointTriggered(Point(0, 47, 50));
+    QCOMPARE(controller.midpointOverlay->graphics()->size(), 0);
+    emit controller.AddWaypointTriggered(Point(0, 47, 60));
+    QCOMPARE(controller.midpointOverlay->graphics()->size(), 2);
 }
 
 void TestWaypointSimulator::realTimerSmoke()
