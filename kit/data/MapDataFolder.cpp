@@ -21,8 +21,9 @@ QString MapDataFolder::file(const QString &relativePath)
     const QString folder = path();
     if (!QFileInfo(folder).isDir()) {
         if (!folderMissingLogged.exchange(true)) {
-            qCWarning(lcGlobeData) << "Map data folder" << folder
-                                   << "is missing: the globe is drawn without imagery and places";
+            qCWarning(lcGlobeData)
+                << "Map data folder" << folder
+                << "is missing: the globe is drawn without imagery, places and base elevation";
         }
         return QString();
     }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QImage>
+#include <QtGlobal>
+
+#include <vector>
+
+namespace Globe {
+
+/// One decoded tile of a Terrarium elevation service: Web Mercator XYZ addressing (x
+/// eastwards from longitude -180, y southwards from latitude 85.05), a square picture whose
+/// pixels encode metres as R * 256 + G + B / 256 - 32768.
+class TerrariumTile
+{
+public:
+    struct Key
+    {
+        int zoom = 0;
+        int x = 0;
+        int y = 0;
+
+        quint64 packed() const { return (quint64(zoom) << 48) | (quint64(x) << 24) | quint64(y); }
+        bool operator==(const Key &other) const
+        {
+            return zoom == other.zoom && x == other.x && y == other.y;
+        }
+    };
+
+    /// The Mercator projection's latitude limit: the tiles cover only what lies between.
+    static constexpr double kMaxLatitudeDeg = 85.05112878;
+    static constexpr int kMaxZoom = 15;
+
+    /// Metres for one pixel's colour.
+    static double decode(QRgb rgb);
+    /// The tile at `zoom` over that place; false beyond the latitude limit.
+    static bool keyAt(int zoom, double longitude, double latitude, Key *key);
+    /// Position in tiles (fractional) of a place at `zoom`; latitude is clamped to the limit.
+    static double tileX(int zoom, double longitude);
+    static double tileY(int zoom, double latitude);
+
+    /// Decodes a picture; null when it is not a square of at least 2 pixels.
+    static TerrariumTile fromImage(const Key &key, const QImage &image);
+
+    bool isNull() const { return m_side == 0; }
+    Key key() const { return m_key; }
+    int sidePx() const { return m_side; }
+    /// Bilinear between pixel centres, clamped at the tile's edges; the place must lie in the
+    /// tile.
+    double heightAt(double longitude, double latitude) const;
+    /// Bytes held, for the cache's bound.
+    size_t byteSize() const { return m_heights.size() * sizeof(float); }
+
+private:
+    Key m_key;
+    int m_side = 0;
+    std::vector<float> m_heights;
+};
+
+} // namespace Globe

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QRectF>
+#include <QSet>
+#include <QUrl>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "data/TerrariumTile.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace Globe {
+
+/// Fetches and holds the tiles of one Terrarium elevation service at `{url}/{z}/{x}/{y}.png`.
+/// Lives on the GUI thread, where the network replies arrive; `heightAt` and `request` may be
+/// called from any thread and never block on the network. The first problem with the service
+/// (no host, unreachable, a broken or missing tile) is logged once with its address.
+class TerrariumTileLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxConcurrentRequests = 6;
+    static constexpr int kMaxQueuedRequests = 64;
+    static constexpr int kMaxHeldTiles = 128;
+    static constexpr int kTransferTimeoutMs = 15000;
+    static constexpr qint64 kDiskCacheBytes = 200ll * 1024 * 1024;
+    /// After the service could not be reached, no request is made for this long.
+    static constexpr int kOfflinePauseMs = 60000;
+    /// Coarser than this the offline base elevation is as good, so nothing is fetched.
+    static constexpr int kMinFetchZoom = 3;
+    /// At most this many tiles cover one requested area.
+    static constexpr int kMaxTilesPerArea = 4;
+
+    explicit TerrariumTileLoader(const QUrl &url, QObject *parent = nullptr);
+    ~TerrariumTileLoader() override;
+
+    /// Whether the address names an http(s) service with a host.
+    bool canFetch() const { return m_canFetch; }
+
+    /// The height from the finest tile held over that place; false where none is held.
+    bool heightAt(double longitude, double latitude, double *heightM) const;
+    /// Asks for the tiles over an area (degrees) at a zoom whose pixels lie at most
+    /// `spacingDeg` apart; queued, fetched later on the loader's thread.
+    void request(const QRectF &lonLatArea, double spacingDeg) const;
+    /// The coarsest zoom whose pixels lie at most `spacingDeg` apart (at the equator).
+    static int zoomFor(double spacingDeg);
+    /// The address of one tile.
+    QUrl tileUrl(const TerrariumTile::Key &key) const;
+
+signals:
+    /// Tiles arrived or were dropped within `lonLatArea` (x west, y south, degrees).
+    void tilesChanged(const QRectF &lonLatArea);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Held
+    {
+        std::shared_ptr<const TerrariumTile> tile;
+        Clock::time_point lastWanted;
+    };
+
+    void pump();
+    void start(const TerrariumTile::Key &key);
+    void finished(QNetworkReply *reply, const TerrariumTile::Key &key);
+    void reportOnce(const QString &problem) const;
+    /// Drops the least recently wanted tile if it was not wanted lately; false if none may go.
+    bool dropStaleTile(QRectF *droppedArea);
+    static QRectF areaOf(const TerrariumTile::Key &key);
+
+    QUrl m_url;
+    QString m_base;
+    bool m_canFetch = false;
+    QNetworkAccessManager *m_network = nullptr;
+    mutable std::atomic_bool m_reported{false};
+    std::atomic_int m_heldCount{0};
+
+    mutable std::mutex m_mutex;
+    mutable QHash<quint64, Held> m_held;
+    std::array<int, TerrariumTile::kMaxZoom + 1> m_heldPerZoom{};
+    mutable std::deque<TerrariumTile::Key> m_queue;
+    mutable QSet<quint64> m_queued;
+    QSet<quint64> m_inFlight;
+    QSet<quint64> m_failed;
+    mutable bool m_pumpScheduled = false;
+    Clock::time_point m_offlineUntil;
+};
+
+} // namespace Globe
