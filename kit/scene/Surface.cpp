@@ -23,7 +23,7 @@ Surface::Surface(QObject *parent)
                     disconnect(item.value<QObject *>(), nullptr, this, nullptr);
                 }
             });
-    connect(m_elevationSources, &ObjectListModel::changed, this, &Surface::changed);
+    connect(m_elevationSources, &ObjectListModel::changed, this, [this] { emit changed(); });
 }
 
 double Surface::elevationAt(double longitude, double latitude) const
@@ -36,6 +36,13 @@ double Surface::elevationAt(double longitude, double latitude) const
         }
     }
     return 0.0;
+}
+
+void Surface::requestArea(const QRectF &lonLatArea, double spacingDeg) const
+{
+    for (int i = 0; i < m_elevationSources->size(); ++i) {
+        m_elevationSources->at(i)->requestArea(lonLatArea, spacingDeg);
+    }
 }
 
 } // namespace Globe

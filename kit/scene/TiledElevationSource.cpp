@@ -1,22 +1,30 @@
 #include "Globe/TiledElevationSource.h"
 
+#include "data/BaseElevationGrid.h"
+#include "data/TerrariumTileLoader.h"
+
 namespace Globe {
 
 TiledElevationSource::TiledElevationSource(const QUrl &url, QObject *parent)
-    : ElevationSource(parent), m_url(url)
+    : ElevationSource(parent), m_url(url), m_loader(new TerrariumTileLoader(url, this))
 {
+    connect(m_loader, &TerrariumTileLoader::tilesChanged, this,
+            [this](const QRectF &area) { emit heightsChanged(area); });
 }
 
 TiledElevationSource::~TiledElevationSource() = default;
 
 bool TiledElevationSource::heightAt(double longitude, double latitude, double *heightM) const
 {
-    // Holding no tile means answering nothing, so the surface falls through to its next
-    // source or the ellipsoid.
-    Q_UNUSED(longitude)
-    Q_UNUSED(latitude)
-    Q_UNUSED(heightM)
-    return false;
+    if (!m_loader->heightAt(longitude, latitude, heightM)) {
+        *heightM = BaseElevationGrid::shared().heightAt(longitude, latitude);
+    }
+    return true;
+}
+
+void TiledElevationSource::requestArea(const QRectF &lonLatArea, double spacingDeg) const
+{
+    m_loader->request(lonLatArea, spacingDeg);
 }
 
 } // namespace Globe

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRectF>
 
 #include "Globe/ElevationSourceListModel.h"
 
@@ -17,12 +18,16 @@ public:
 
     ElevationSourceListModel *elevationSources() const { return m_elevationSources; }
 
-    /// Metres above the ellipsoid at that place; never blocks.
+    /// Metres above the ellipsoid at that place; never blocks; any thread.
     double elevationAt(double longitude, double latitude) const;
+    /// Tells every source that the view needs heights over `lonLatArea` (degrees, x west, y
+    /// south), about `spacingDeg` apart, so that sources which fetch data can start.
+    void requestArea(const QRectF &lonLatArea, double spacingDeg) const;
 
 signals:
-    /// Sources were added or removed, or a source's heights changed.
-    void changed();
+    /// Sources were added or removed (anywhere: an empty area), or a source's heights
+    /// changed within `lonLatArea`.
+    void changed(const QRectF &lonLatArea = QRectF());
 
 private:
     ElevationSourceListModel *m_elevationSources;

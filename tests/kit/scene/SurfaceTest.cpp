@@ -40,7 +40,7 @@ class SurfaceTest : public QObject
 
 private slots:
     void firstAnsweringSourceGivesTheHeight();
-    void tiledSourceFallsThrough();
+    void tiledSourceAnswersFromTheBaseElevation();
     void changesReachTheScene();
     void destroyedSourceLeaves();
 };
@@ -64,15 +64,23 @@ void SurfaceTest::firstAnsweringSourceGivesTheHeight()
     QCOMPARE(surface.elevationAt(-10.0, 0.0), 5.0);
 }
 
-void SurfaceTest::tiledSourceFallsThrough()
+void SurfaceTest::tiledSourceAnswersFromTheBaseElevation()
 {
+    // Holding no tile yet, the tiled source answers everywhere from the offline grid, so a
+    // source after it is never asked and one before it still wins.
     Surface surface;
     TiledElevationSource tiled(QUrl("https://tiles.example/terrarium"));
-    RegionSource base(1000.0, 42.0);
+    RegionSource after(1000.0, 42.0);
     surface.elevationSources()->append(&tiled);
-    surface.elevationSources()->append(&base);
+    surface.elevationSources()->append(&after);
     QCOMPARE(tiled.url(), QUrl("https://tiles.example/terrarium"));
-    QCOMPARE(surface.elevationAt(-122.15, 47.74), 42.0);
+    const double denver = surface.elevationAt(-104.99, 39.74);
+    QVERIFY2(denver > 1200.0 && denver < 2200.0, qPrintable(QString::number(denver)));
+    QCOMPARE(surface.elevationAt(-150.0, 0.0), 0.0);
+
+    RegionSource before(1000.0, 7.0);
+    surface.elevationSources()->insert(0, &before);
+    QCOMPARE(surface.elevationAt(-104.99, 39.74), 7.0);
 }
 
 void SurfaceTest::changesReachTheScene()

@@ -1,0 +1,299 @@
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "Globe/TiledElevationSource.h"
+#include "data/BaseElevationGrid.h"
+#include "data/TerrariumTile.h"
+#include "data/TerrariumTileLoader.h"
+
+using namespace Globe;
+
+namespace {
+
+/// A tiny HTTP server on 127.0.0.1: every GET is answered by `answer(path)` (status and
+/// body). With `hold` set, requests are kept open until `release()`.
+class TileServer : public QObject
+{
+public:
+    struct Answer
+    {
+        int status = 200;
+        QByteArray body;
+    };
+
+    std::function<Answer(const QString &path)> answer;
+    QStringList paths;
+    bool hold = false;
+    int open = 0;
+    int mostOpen = 0;
+
+    TileServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    QUrl url() const
+    {
+        return QUrl(QString("http://127.0.0.1:%1/terrain").arg(m_server.serverPort()));
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    void close() { m_server.close(); }
+
+    void release()
+    {
+        hold = false;
+        for (const auto &waiting : std::exchange(m_waiting, {})) {
+            if (waiting.first) {
+                reply(waiting.first, waiting.second);
+            }
+        }
+    }
+
+private:
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        if (!buffer.contains("\r\n\r\n")) {
+            return;
+        }
+        const QString path = QString::fromLatin1(buffer.split(' ').value(1));
+        m_buffers.remove(socket);
+        paths << path;
+        mostOpen = std::max(mostOpen, ++open);
+        if (hold) {
+            m_waiting.append({QPointer<QTcpSocket>(socket), path});
+        } else {
+            reply(socket, path);
+        }
+    }
+
+    void reply(QTcpSocket *socket, const QString &path)
+    {
+        --open;
+        const Answer a = answer ? answer(path) : Answer{404, {}};
+        socket->write(QString("HTTP/1.1 %1 X\r\nContent-Type: image/png\r\nContent-Length: %2\r\n"
+                              "Cache-Control: no-store\r\nConnection: close\r\n\r\n")
+                          .arg(a.status)
+                          .arg(a.body.size())
+                          .toLatin1());
+        socket->write(a.body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<QPair<QPointer<QTcpSocket>, QString>> m_waiting;
+};
+
+/// A Terrarium tile of 256 x 256 whose heights rise 10 m per column from `base`.
+QByteArray terrariumPng(double base)
+{
+    QImage image(256, 256, QImage::Format_RGB32);
+    for (int column = 0; column < 256; ++column) {
+        const double value = base + 10.0 * column + 32768.0;
+        const int whole = int(value);
+        const QRgb rgb = qRgb(whole >> 8, whole & 0xff, int((value - whole) * 256.0));
+        for (int row = 0; row < 256; ++row) {
+            image.setPixel(column, row, rgb);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+int g_serviceLines = 0;
+QtMessageHandler g_previousHandler = nullptr;
+
+void countServiceLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (QByteArray(context.category) == "globe.data" && type == QtWarningMsg &&
+        message.contains("Elevation service")) {
+        ++g_serviceLines;
+    }
+    g_previousHandler(type, context, message);
+}
+
+// The Alps near Zermatt, asked for at a spacing of zoom 12 (tiles about 0.09 degrees wide).
+constexpr double kLon = 7.75;
+constexpr double kLat = 46.0;
+constexpr double kSpacingDeg = 0.0005;
+constexpr int kZoom = 12;
+constexpr double kTileDeg = 360.0 / (1 << kZoom);
+
+/// A small area in the middle of the zoom-12 tile `east` tiles east of the one at kLon, kLat.
+QRectF areaInTile(int east = 0)
+{
+    const double west = (std::floor(TerrariumTile::tileX(kZoom, kLon)) + east) * kTileDeg - 180.0;
+    return QRectF(west + kTileDeg * 0.4, kLat - 0.001, kTileDeg * 0.2, 0.002);
+}
+
+} // namespace
+
+/// Heights from a Terrarium service: tiles the view asks for arrive, are announced and
+/// answer; whatever goes wrong is logged once and the offline base elevation answers.
+class TiledElevationSourceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void arrivingTileRaisesTheGround();
+    void requestsAreBounded();
+    void problemsAreLoggedOnceAndTheBaseServes_data();
+    void problemsAreLoggedOnceAndTheBaseServes();
+};
+
+void TiledElevationSourceTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+    g_previousHandler = qInstallMessageHandler(countServiceLines);
+}
+
+void TiledElevationSourceTest::cleanupTestCase()
+{
+    qInstallMessageHandler(g_previousHandler);
+}
+
+void TiledElevationSourceTest::arrivingTileRaisesTheGround()
+{
+    TileServer server;
+    server.answer = [](const QString &) { return TileServer::Answer{200, terrariumPng(2000.0)}; };
+    TiledElevationSource source(server.url());
+    QSignalSpy changed(&source, &ElevationSource::heightsChanged);
+    double height = 0.0;
+    QVERIFY(source.heightAt(kLon, kLat, &height));
+    QCOMPARE(height, BaseElevationGrid::shared().heightAt(kLon, kLat));
+
+    QCOMPARE(TerrariumTileLoader::zoomFor(kSpacingDeg), kZoom);
+    source.requestArea(areaInTile(), kSpacingDeg);
+    QVERIFY(changed.wait(5000));
+    TerrariumTile::Key key;
+    QVERIFY(TerrariumTile::keyAt(kZoom, kLon, kLat, &key));
+    QCOMPARE(server.paths, QStringList(QString("/terrain/12/%1/%2.png").arg(key.x).arg(key.y)));
+    const QRectF area = changed.first().first().toRectF();
+    QVERIFY(area.contains(kLon, kLat));
+
+    // The tile's columns rise eastwards: the place's column gives its height.
+    const double column = (TerrariumTile::tileX(kZoom, kLon) - key.x) * 256.0 - 0.5;
+    QVERIFY(source.heightAt(kLon, kLat, &height));
+    QVERIFY2(std::abs(height - (2000.0 + 10.0 * column)) < 0.05,
+             qPrintable(QString::number(height)));
+    // Outside the tile the base elevation still answers.
+    QVERIFY(source.heightAt(kLon + 1.0, kLat, &height));
+    QCOMPARE(height, BaseElevationGrid::shared().heightAt(kLon + 1.0, kLat));
+
+    // Asked again, a held tile is not fetched again.
+    source.requestArea(areaInTile(), kSpacingDeg);
+    QTest::qWait(200);
+    QCOMPARE(server.paths.size(), 1);
+    QCOMPARE(changed.count(), 1);
+}
+
+void TiledElevationSourceTest::requestsAreBounded()
+{
+    TileServer server;
+    server.answer = [](const QString &) { return TileServer::Answer{200, terrariumPng(100.0)}; };
+    server.hold = true;
+    TiledElevationSource source(server.url());
+    QSignalSpy changed(&source, &ElevationSource::heightsChanged);
+    constexpr int kAreas = 20;
+    for (int i = 0; i < kAreas; ++i) {
+        source.requestArea(areaInTile(i), kSpacingDeg);
+    }
+    QTRY_COMPARE(server.open, TerrariumTileLoader::kMaxConcurrentRequests);
+    QTest::qWait(200);
+    QCOMPARE(server.open, TerrariumTileLoader::kMaxConcurrentRequests);
+    server.release();
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), kAreas, 10000);
+    QCOMPARE(server.mostOpen, TerrariumTileLoader::kMaxConcurrentRequests);
+    QCOMPARE(QSet<QString>(server.paths.begin(), server.paths.end()).size(), kAreas);
+    double height = 0.0;
+    QVERIFY(source.heightAt(areaInTile(kAreas - 1).center().x(), kLat, &height));
+    QVERIFY(height > 100.0 && height < 2700.0);
+}
+
+void TiledElevationSourceTest::problemsAreLoggedOnceAndTheBaseServes_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("tile not found") << QString("404");
+    QTest::newRow("broken picture") << QString("broken");
+    QTest::newRow("not a square") << QString("oblong");
+    QTest::newRow("nobody listening") << QString("refused");
+    QTest::newRow("no host") << QString("no host");
+    QTest::newRow("not http") << QString("ftp");
+}
+
+void TiledElevationSourceTest::problemsAreLoggedOnceAndTheBaseServes()
+{
+    QFETCH(QString, problem);
+    TileServer server;
+    server.answer = [problem](const QString &) {
+        if (problem == "broken") {
+            return TileServer::Answer{200, QByteArray("\x89PNG garbage", 12)};
+        }
+        if (problem == "oblong") {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QImage(256, 100, QImage::Format_RGB32).save(&buffer, "PNG");
+            return TileServer::Answer{200, bytes};
+        }
+        return TileServer::Answer{404, QByteArray("no such tile")};
+    };
+    QUrl url = server.url();
+    if (problem == "refused") {
+        server.close();
+    } else if (problem == "no host") {
+        url = QUrl("https:///services/world-elevation/terrain", QUrl::TolerantMode);
+    } else if (problem == "ftp") {
+        url = QUrl("ftp://127.0.0.1/terrain");
+    }
+    const int before = g_serviceLines;
+    TiledElevationSource source(url);
+    QSignalSpy changed(&source, &ElevationSource::heightsChanged);
+    for (int i = 0; i < 3; ++i) {
+        source.requestArea(areaInTile(i), kSpacingDeg);
+    }
+    QTRY_COMPARE(g_serviceLines - before, 1);
+    if (problem == "404" || problem == "broken" || problem == "oblong") {
+        QTRY_COMPARE(server.paths.size(), 3);
+    }
+    QTest::qWait(300);
+    QCOMPARE(g_serviceLines - before, 1);
+    QCOMPARE(changed.count(), 0);
+    for (int i = 0; i < 3; ++i) {
+        const QPointF at = areaInTile(i).center();
+        double height = 0.0;
+        QVERIFY(source.heightAt(at.x(), at.y(), &height));
+        QCOMPARE(height, BaseElevationGrid::shared().heightAt(at.x(), at.y()));
+    }
+    // A tile that failed is not asked for again.
+    source.requestArea(areaInTile(), kSpacingDeg);
+    QTest::qWait(200);
+    QVERIFY(server.paths.size() <= 3);
+}
+
+QTEST_GUILESS_MAIN(TiledElevationSourceTest)
+#include "TiledElevationSourceTest.moc"
