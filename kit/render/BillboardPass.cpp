@@ -107,7 +107,7 @@ void BillboardPass::appendQuad(const QRectF &devicePx, const QRect &atlasPx)
 }
 
 void BillboardPass::collect(const FrameDescription &frame, SymbolImages &images,
-                            const QSize &viewportPx)
+                            const QSize &viewportPx, const TerrainDepth &terrain)
 {
     const ViewProjection &projection = *frame.projection;
     const double ratio = frame.devicePixelRatio;
@@ -117,7 +117,9 @@ void BillboardPass::collect(const FrameDescription &frame, SymbolImages &images,
     m_quadsStale = false;
     for (const BillboardItem &item : frame.billboards) {
         QPointF pixel;
-        if (!projection.project(item.ecef, &pixel) || hiddenByGlobe(eye, item.ecef)) {
+        double depthM = 0.0;
+        if (!projection.project(item.ecef, &pixel, &depthM) || hiddenByGlobe(eye, item.ecef) ||
+            terrain.hides(projection, ratio, pixel, depthM)) {
             continue;
         }
         QRect atlasRect;
@@ -142,16 +144,16 @@ void BillboardPass::collect(const FrameDescription &frame, SymbolImages &images,
 }
 
 void BillboardPass::draw(const FrameDescription &frame, SymbolImages &images,
-                         const QSize &viewportPx)
+                         const QSize &viewportPx, const TerrainDepth &terrain)
 {
     if (!m_program || !frame.projection) {
         return;
     }
     m_atlasClearedThisFrame = false;
-    collect(frame, images, viewportPx);
+    collect(frame, images, viewportPx, terrain);
     if (m_quadsStale) {
         // The atlas was refilled part way: quads made before point at old places.
-        collect(frame, images, viewportPx);
+        collect(frame, images, viewportPx, terrain);
     }
     if (m_data.empty()) {
         return;

@@ -9,6 +9,7 @@
 
 #include "render/FrameDescription.h"
 #include "render/SymbolImages.h"
+#include "render/TerrainDepth.h"
 #include "render/TextureAtlas.h"
 
 namespace Globe {
@@ -21,13 +22,16 @@ class BillboardPass
 {
 public:
     bool initialize();
-    void draw(const FrameDescription &frame, SymbolImages &images, const QSize &viewportPx);
+    /// `terrain`, when valid, is the depth of the ground drawn this frame.
+    void draw(const FrameDescription &frame, SymbolImages &images, const QSize &viewportPx,
+              const TerrainDepth &terrain);
 
     /// Whether the ellipsoid hides `point` from `eye`.
     static bool hiddenByGlobe(const Vec3d &eye, const Vec3d &point);
 
 private:
-    void collect(const FrameDescription &frame, SymbolImages &images, const QSize &viewportPx);
+    void collect(const FrameDescription &frame, SymbolImages &images, const QSize &viewportPx,
+                 const TerrainDepth &terrain);
     bool place(const QString &key, SymbolImages &images, QRect *rect);
     void appendQuad(const QRectF &devicePx, const QRect &atlasPx);
 

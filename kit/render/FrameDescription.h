@@ -56,6 +56,8 @@ struct FrameDescription
     /// Device pixels per logical pixel.
     double devicePixelRatio = 1.0;
     bool drawGlobe = false;
+    /// The surface has elevation sources, so ground can hide symbols.
+    bool hasTerrain = false;
     std::vector<std::shared_ptr<const TileMesh>> tiles;
     std::vector<BillboardItem> billboards;
     std::vector<LineItem> lines;

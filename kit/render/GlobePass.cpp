@@ -31,16 +31,22 @@ const char *kVertexShader = R"(
 in vec3 aPosition;
 in vec2 aImagery;
 in vec2 aDetail;
+in vec2 aSlope;
 uniform mat4 uViewProjection;
 uniform vec3 uOrigin;
+uniform vec3 uEye;
 uniform float uHazeDistance;
 uniform float uHazeMax;
 out vec2 vImagery;
 out vec2 vDetail;
 out float vHaze;
+out vec3 vUp;
+out vec2 vSlope;
 void main()
 {
     vec3 fromEye = aPosition + uOrigin;
+    vUp = normalize(fromEye + uEye);
+    vSlope = aSlope;
     vImagery = aImagery;
     vDetail = aDetail;
     vHaze = uHazeMax * (1.0 - exp(-length(fromEye) / uHazeDistance));
@@ -52,17 +58,33 @@ const char *kFragmentShader = R"(
 in vec2 vImagery;
 in vec2 vDetail;
 in float vHaze;
+in vec3 vUp;
+in vec2 vSlope;
 uniform sampler2D uImagery;
 uniform sampler2D uDetail;
 uniform float uHasImagery;
 uniform float uDetailStrength;
 uniform vec3 uPlainColor;
 uniform vec3 uHazeColor;
+uniform float uRelief;
 void main()
 {
     vec3 color = mix(uPlainColor, texture(uImagery, vImagery).rgb, uHasImagery);
     if (uDetailStrength > 0.0) {
         color *= 1.0 + uDetailStrength * (texture(uDetail, vDetail).r - 0.5) * 2.0;
+    }
+    if (uRelief > 0.0) {
+        // Hill shading from the north-west, relative to level ground, so flat land keeps the
+        // imagery's own brightness and slopes turn lighter or darker.
+        vec3 up = normalize(vUp);
+        vec3 east = cross(vec3(0.0, 0.0, 1.0), up);
+        east = length(east) > 1e-3 ? normalize(east) : vec3(0.0, 1.0, 0.0);
+        vec3 north = cross(up, east);
+        vec3 normal = normalize(up - vSlope.x * east - vSlope.y * north);
+        vec3 light = normalize(up + 0.8 * north - 0.8 * east);
+        float level = 0.4 + 0.6 * dot(up, light);
+        float lit = 0.4 + 0.6 * max(dot(normal, light), 0.0);
+        color *= mix(1.0, lit / level, uRelief);
     }
     fragColor = vec4(mix(color, uHazeColor, vHaze), 1.0);
 }
@@ -117,7 +139,7 @@ GlobePass::~GlobePass() = default;
 bool GlobePass::initialize()
 {
     m_program = ShaderProgram::build("globe", kVertexShader, kFragmentShader,
-                                     {"aPosition", "aImagery", "aDetail"});
+                                     {"aPosition", "aImagery", "aDetail", "aSlope"});
     m_vao.create();
     m_indices.create();
     m_indices.bind();
@@ -148,7 +170,7 @@ QOpenGLBuffer *GlobePass::bufferFor(const TileMesh &mesh)
 
 void GlobePass::draw(const ViewProjection &projection,
                      const std::vector<std::shared_ptr<const TileMesh>> &tiles,
-                     const QImage &imagery)
+                     const QImage &imagery, bool relief)
 {
     if (!m_program) {
         return;
@@ -179,6 +201,10 @@ void GlobePass::draw(const ViewProjection &projection,
     m_program->setUniformValue("uHasImagery", m_imagery ? 1.0f : 0.0f);
     m_program->setUniformValue("uDetailStrength", kDetailStrength * fade);
     m_program->setUniformValue("uPlainColor", QVector3D(0.17f, 0.27f, 0.36f));
+    m_program->setUniformValue("uRelief", relief ? 1.0f : 0.0f);
+    const Vec3d eyeEcef = projection.eye();
+    m_program->setUniformValue("uEye",
+                               QVector3D(float(eyeEcef.x), float(eyeEcef.y), float(eyeEcef.z)));
     // Air between the eye and the ground, thinning out as the camera climbs into space.
     m_program->setUniformValue("uHazeColor", QVector3D(0.72f, 0.83f, 0.95f));
     m_program->setUniformValue("uHazeDistance", kHazeDistanceM + altitude);
@@ -201,9 +227,11 @@ void GlobePass::draw(const ViewProjection &projection,
         m_program->enableAttributeArray(0);
         m_program->enableAttributeArray(1);
         m_program->enableAttributeArray(2);
+        m_program->enableAttributeArray(3);
         m_program->setAttributeBuffer(0, GL_FLOAT, 0, 3, stride);
         m_program->setAttributeBuffer(1, GL_FLOAT, 3 * sizeof(float), 2, stride);
         m_program->setAttributeBuffer(2, GL_FLOAT, 5 * sizeof(float), 2, stride);
+        m_program->setAttributeBuffer(3, GL_FLOAT, 7 * sizeof(float), 2, stride);
         const Vec3d origin = mesh->origin - eye;
         m_program->setUniformValue("uOrigin",
                                    QVector3D(float(origin.x), float(origin.y), float(origin.z)));

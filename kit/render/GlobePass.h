@@ -18,7 +18,8 @@ namespace Globe {
 
 /// Draws the globe's tiles, each relative to the eye from its own origin, textured with the
 /// global imagery and a faint detail texture where the imagery is coarser than the screen;
-/// without imagery in a plain colour. Keeps the uploaded tiles for later frames.
+/// without imagery in a plain colour; over terrain, slopes are shaded. Keeps the uploaded
+/// tiles for later frames.
 class GlobePass
 {
 public:
@@ -26,9 +27,10 @@ public:
     ~GlobePass();
 
     bool initialize();
-    /// `imagery` is uploaded once when it first comes non-null.
+    /// `imagery` is uploaded once when it first comes non-null; `relief` shades slopes.
     void draw(const ViewProjection &projection,
-              const std::vector<std::shared_ptr<const TileMesh>> &tiles, const QImage &imagery);
+              const std::vector<std::shared_ptr<const TileMesh>> &tiles, const QImage &imagery,
+              bool relief);
 
     bool hasImagery() const { return m_imagery != nullptr; }
 

@@ -18,8 +18,10 @@ constexpr int kMinLevel = 2;
 constexpr int kMaxLevel = 20;
 constexpr int kMaxTiles = 600;
 constexpr double kMaxScreenErrorPx = 2.0;
-/// Share of a grid cell's width taken as the error of sampling terrain at that spacing.
-constexpr double kTerrainErrorPerCell = 0.02;
+/// Samples per side when measuring a tile's relief, and the share of that relief taken as the
+/// error of drawing it with one tile's grid (a slope is exact, bumps between samples are not).
+constexpr int kReliefSamples = 5;
+constexpr double kTerrainErrorPerRelief = 1.0 / GlobeTiles::kGridSegments;
 /// Highest and lowest terrain the bounds allow for, in metres.
 constexpr double kMaxTerrainM = 9000.0;
 constexpr double kMinTerrainM = -500.0;
@@ -143,27 +145,35 @@ GlobeTiles::buildMesh(const TileKey &key, const HeightFunction &heightAt, int ge
     const double cellM = Geodesy::equatorialRadius() * step * kDegToRad;
     const double skirtM = 10.0 + cellM * 0.1;
 
-    std::vector<double> heights(kGridVertices);
-    for (int j = 0; j < kGridSide; ++j) {
-        for (int i = 0; i < kGridSide; ++i) {
+    // One ring of samples beyond the tile, so that slopes at its edges match the neighbours'.
+    constexpr int kRing = kGridSide + 2;
+    std::vector<double> heights(size_t(kRing * kRing));
+    for (int j = -1; j <= kGridSide; ++j) {
+        for (int i = -1; i <= kGridSide; ++i) {
             const double lon = west + i * step;
-            const double lat = north - j * step;
+            const double lat = std::clamp(north - j * step, -90.0, 90.0);
             const double h = heightAt ? heightAt(lon, lat) : 0.0;
-            heights[size_t(gridIndex(i, j))] = std::isfinite(h) ? h : 0.0;
+            heights[size_t((j + 1) * kRing + i + 1)] = std::isfinite(h) ? h : 0.0;
         }
     }
+    auto heightOf = [&heights](int i, int j) { return heights[size_t((j + 1) * kRing + i + 1)]; };
 
     mesh->vertices.reserve(size_t(vertexCount() * kFloatsPerVertex));
     auto append = [&](int i, int j, double drop) {
         const double lon = west + i * step;
         const double lat = north - j * step;
-        const double h = heights[size_t(gridIndex(i, j))] - drop;
+        const double h = heightOf(i, j) - drop;
         const Vec3d p = Geodesy::toEcef(lon, lat, h) - mesh->origin;
+        // Skirts take the slope of the edge above them, so they shade like the ground.
+        const double eastM = std::max(cellM * std::cos(lat * kDegToRad), 1e-3);
+        const double slopeEast = (heightOf(i + 1, j) - heightOf(i - 1, j)) / (2.0 * eastM);
+        const double slopeNorth = (heightOf(i, j - 1) - heightOf(i, j + 1)) / (2.0 * cellM);
         mesh->vertices.insert(mesh->vertices.end(),
                               {float(p.x), float(p.y), float(p.z), float((lon + 180.0) / 360.0),
                                float((90.0 - lat) / 180.0),
                                float(detailWest + i * step * kDetailRepeatsPerDeg),
-                               float(detailNorth - j * step * kDetailRepeatsPerDeg)});
+                               float(detailNorth - j * step * kDetailRepeatsPerDeg),
+                               float(slopeEast), float(slopeNorth)});
     };
     for (int j = 0; j < kGridSide; ++j) {
         for (int i = 0; i < kGridSide; ++i) {
@@ -251,7 +261,32 @@ std::vector<std::shared_ptr<const TileMesh>> GlobeTiles::select(const ViewProjec
     return std::move(selection.tiles);
 }
 
-bool GlobeTiles::visible(const TileKey &key, const Selection &selection, double *errorPx) const
+double GlobeTiles::reliefOf(const TileKey &key, const HeightFunction &heightAt)
+{
+    // Measured once per tile and kept until the heights change: the selection asks every frame.
+    const auto found = m_relief.constFind(key.packed());
+    if (found != m_relief.constEnd()) {
+        return *found;
+    }
+    double lowest = std::numeric_limits<double>::max();
+    double highest = std::numeric_limits<double>::lowest();
+    const double step = key.sizeDeg() / (kReliefSamples - 1);
+    for (int j = 0; j < kReliefSamples; ++j) {
+        for (int i = 0; i < kReliefSamples; ++i) {
+            const double h =
+                heightAt ? heightAt(key.west() + i * step, key.north() - j * step) : 0.0;
+            if (std::isfinite(h)) {
+                lowest = std::min(lowest, h);
+                highest = std::max(highest, h);
+            }
+        }
+    }
+    const double relief = highest >= lowest ? highest - lowest : 0.0;
+    m_relief.insert(key.packed(), relief);
+    return relief;
+}
+
+bool GlobeTiles::visible(const TileKey &key, const Selection &selection, double *errorPx)
 {
     const Sphere sphere = boundsOf(key);
     const Vec3d toCentre = sphere.centre - selection.eye;
@@ -269,7 +304,7 @@ bool GlobeTiles::visible(const TileKey &key, const Selection &selection, double 
     const double cellRad = key.sizeDeg() / kGridSegments * kDegToRad;
     double errorM = Geodesy::equatorialRadius() * cellRad * cellRad / 8.0;
     if (selection.hasTerrain) {
-        errorM += Geodesy::equatorialRadius() * cellRad * kTerrainErrorPerCell;
+        errorM += reliefOf(key, selection.heightAt) * kTerrainErrorPerRelief;
     }
     *errorPx = key.level < kMinLevel ? std::numeric_limits<double>::max()
                                      : errorM * selection.projection.pixelsPerMetreAt(distance);
@@ -290,11 +325,40 @@ std::shared_ptr<const TileMesh> GlobeTiles::meshFor(const TileKey &key,
 void GlobeTiles::invalidate()
 {
     m_cache.clear();
+    m_relief.clear();
+    ++m_generation;
+}
+
+QRectF GlobeTiles::areaOf(const TileKey &key)
+{
+    const double size = key.sizeDeg();
+    return QRectF(key.west(), key.north() - size, size, size);
+}
+
+void GlobeTiles::invalidate(const std::vector<QRectF> &lonLatAreas)
+{
+    // Neighbours that only share an edge with a changed area are rebuilt too: their edge
+    // vertices must keep matching the tiles inside it.
+    auto touches = [](const QRectF &a, const QRectF &b) {
+        return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() &&
+               b.top() <= a.bottom();
+    };
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        const QRectF area = areaOf(it->mesh ? it->mesh->key : TileKey{});
+        const bool changed = std::any_of(lonLatAreas.begin(), lonLatAreas.end(),
+                                         [&](const QRectF &a) { return touches(a, area); });
+        it = changed ? m_cache.erase(it) : std::next(it);
+    }
+    // Reliefs are cheap to measure again; keeping those outside the areas is not worth it.
+    m_relief.clear();
     ++m_generation;
 }
 
 void GlobeTiles::evict()
 {
+    if (m_relief.size() > kMaxCachedMeshes * 4) {
+        m_relief.clear();
+    }
     if (m_cache.size() <= kMaxCachedMeshes) {
         return;
     }

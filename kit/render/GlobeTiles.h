@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QRectF>
 
 #include <functional>
 #include <memory>
@@ -18,18 +19,22 @@ class GlobeTiles
 {
 public:
     static constexpr int kGridSegments = 16;
-    static constexpr int kFloatsPerVertex = 7;
+    static constexpr int kFloatsPerVertex = 9;
     /// Repeats of the detail texture per degree (about 2 km at the equator).
     static constexpr double kDetailRepeatsPerDeg = 50.0;
 
     using HeightFunction = std::function<double(double longitude, double latitude)>;
 
     /// The tiles to draw for this view. `heightAt` gives terrain heights (metres above the
-    /// ellipsoid) for new meshes; `hasTerrain` refines tiles for terrain detail as well.
+    /// ellipsoid) for new meshes; `hasTerrain` refines tiles by their relief as well.
     std::vector<std::shared_ptr<const TileMesh>>
     select(const ViewProjection &projection, const HeightFunction &heightAt, bool hasTerrain);
     /// Drops every cached mesh, for when the heights changed.
     void invalidate();
+    /// Drops the cached meshes that touch any of these areas (degrees, x west, y south).
+    void invalidate(const std::vector<QRectF> &lonLatAreas);
+    /// The area a tile covers (degrees, x west, y south).
+    static QRectF areaOf(const TileKey &key);
 
     /// Triangle indices shared by every tile mesh.
     static const std::vector<quint16> &indices();
@@ -47,11 +52,14 @@ private:
     struct Selection;
 
     /// False for a tile outside the view or beyond the horizon; else its screen error.
-    bool visible(const TileKey &key, const Selection &selection, double *errorPx) const;
+    bool visible(const TileKey &key, const Selection &selection, double *errorPx);
+    /// Highest minus lowest terrain over a tile, in metres.
+    double reliefOf(const TileKey &key, const HeightFunction &heightAt);
     std::shared_ptr<const TileMesh> meshFor(const TileKey &key, const HeightFunction &heightAt);
     void evict();
 
     QHash<quint64, Entry> m_cache;
+    QHash<quint64, double> m_relief;
     quint64 m_frame = 0;
     int m_generation = 0;
 };

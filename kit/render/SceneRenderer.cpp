@@ -5,6 +5,9 @@
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
 
+#include <atomic>
+#include <utility>
+
 #include "Globe/SceneQuickView.h"
 #include "data/BlueMarbleImageryProvider.h"
 #include "data/PlaceIndex.h"
@@ -20,7 +23,7 @@ std::atomic_int g_renderedFrames{0};
 
 } // namespace
 
-SceneRenderer::SceneRenderer() : m_heightsChanged(std::make_shared<std::atomic_bool>(false))
+SceneRenderer::SceneRenderer() : m_heightChanges(std::make_shared<HeightChanges>())
 {
 }
 
@@ -79,10 +82,37 @@ void SceneRenderer::watchSurface(Surface *surface)
     m_tiles.invalidate();
     ++m_heightsGeneration;
     if (surface) {
-        std::shared_ptr<std::atomic_bool> flag = m_heightsChanged;
+        std::shared_ptr<HeightChanges> changes = m_heightChanges;
         m_surfaceConnection =
-            QObject::connect(surface, &Surface::changed, [flag] { *flag = true; });
+            QObject::connect(surface, &Surface::changed, [changes](const QRectF &area) {
+                std::lock_guard<std::mutex> lock(changes->mutex);
+                if (area.isEmpty()) {
+                    changes->everywhere = true;
+                } else {
+                    changes->areas.push_back(area);
+                }
+            });
     }
+}
+
+void SceneRenderer::takeHeightChanges()
+{
+    std::vector<QRectF> areas;
+    bool everywhere = false;
+    {
+        std::lock_guard<std::mutex> lock(m_heightChanges->mutex);
+        areas.swap(m_heightChanges->areas);
+        everywhere = std::exchange(m_heightChanges->everywhere, false);
+    }
+    if (everywhere) {
+        m_tiles.invalidate();
+    } else if (!areas.empty()) {
+        // A tile of elevation data changes a small area: rebuild only the meshes there.
+        m_tiles.invalidate(areas);
+    } else {
+        return;
+    }
+    ++m_heightsGeneration;
 }
 
 void SceneRenderer::synchronize(QQuickFramebufferObject *item)
@@ -106,10 +136,7 @@ void SceneRenderer::synchronize(QQuickFramebufferObject *item)
     Scene *scene = view->scene();
     Surface *surface = scene ? scene->baseSurface() : nullptr;
     watchSurface(surface);
-    if (m_heightsChanged->exchange(false)) {
-        m_tiles.invalidate();
-        ++m_heightsGeneration;
-    }
+    takeHeightChanges();
     if (scene) {
         watchLoading(item);
         m_frame.drawGlobe = true;
@@ -120,6 +147,14 @@ void SceneRenderer::synchronize(QQuickFramebufferObject *item)
                 return surface ? surface->elevationAt(longitude, latitude) : 0.0;
             },
             hasTerrain);
+        m_frame.hasTerrain = hasTerrain;
+        if (hasTerrain) {
+            // Sources that fetch their data learn here what the view needs, and how fine.
+            for (const std::shared_ptr<const TileMesh> &tile : m_frame.tiles) {
+                surface->requestArea(GlobeTiles::areaOf(tile->key),
+                                     tile->key.sizeDeg() / GlobeTiles::kGridSegments);
+            }
+        }
         if (scene->basemap()) {
             const PlaceIndex &places = PlaceIndex::shared();
             if (places.isReady()) {
@@ -178,14 +213,20 @@ void SceneRenderer::render()
             m_sky.draw(projection);
         }
         if (m_frame.drawGlobe) {
-            m_globe.draw(projection, m_frame.tiles, m_pendingImagery);
+            m_globe.draw(projection, m_frame.tiles, m_pendingImagery, m_frame.hasTerrain);
             if (m_globe.hasImagery()) {
                 m_pendingImagery = QImage();
             }
         }
+        // Only the ground may hide symbols: read its depth before lines and models draw.
+        if (m_frame.drawGlobe && m_frame.hasTerrain && !m_frame.billboards.empty()) {
+            m_terrainDepth.read(viewportPx);
+        } else {
+            m_terrainDepth.clear();
+        }
         m_lines.draw(projection, m_frame.lines, m_frame.devicePixelRatio, viewportPx);
         m_models.draw(projection, m_frame.models);
-        m_billboards.draw(m_frame, m_images, viewportPx);
+        m_billboards.draw(m_frame, m_images, viewportPx, m_terrainDepth);
     }
     if (m_window) {
         m_window->resetOpenGLState();

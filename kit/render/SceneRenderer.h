@@ -4,8 +4,9 @@
 #include <QPointer>
 #include <QQuickFramebufferObject>
 
-#include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "render/BillboardPass.h"
 #include "render/FrameDescription.h"
@@ -16,6 +17,7 @@
 #include "render/OverlayCollector.h"
 #include "render/SkyPass.h"
 #include "render/SymbolImages.h"
+#include "render/TerrainDepth.h"
 
 class QQuickWindow;
 
@@ -43,7 +45,16 @@ protected:
     void render() override;
 
 private:
+    /// Areas whose heights changed since the last frame; filled on the GUI thread.
+    struct HeightChanges
+    {
+        std::mutex mutex;
+        std::vector<QRectF> areas;
+        bool everywhere = false;
+    };
+
     void watchLoading(QQuickFramebufferObject *item);
+    void takeHeightChanges();
     void watchSurface(Surface *surface);
     void initializePasses();
 
@@ -57,13 +68,14 @@ private:
     LinePass m_lines;
     ModelPass m_models;
     BillboardPass m_billboards;
+    TerrainDepth m_terrainDepth;
     bool m_initialized = false;
     QImage m_pendingImagery;
     bool m_imageryTaken = false;
 
     QQuickWindow *m_window = nullptr;
     QPointer<Surface> m_surface;
-    std::shared_ptr<std::atomic_bool> m_heightsChanged;
+    std::shared_ptr<HeightChanges> m_heightChanges;
     QMetaObject::Connection m_surfaceConnection;
     QMetaObject::Connection m_imageryConnection;
     QMetaObject::Connection m_placesConnection;

@@ -27,7 +27,8 @@ struct TileKey
 };
 
 /// A tile's triangles ready for upload: per vertex three floats of position relative to
-/// `origin` (ECEF metres), two of imagery coordinates and two of detail-texture coordinates.
+/// `origin` (ECEF metres), two of imagery coordinates, two of detail-texture coordinates and
+/// the ground's slope eastwards and northwards (metres per metre) for shading.
 /// Every tile shares one index list (GlobeTiles::indices).
 struct TileMesh
 {

@@ -49,6 +49,7 @@ private slots:
     void tilesCoverEverySeenPoint_data();
     void tilesCoverEverySeenPoint();
     void tilesGetFinerTowardsTheCamera();
+    void changedAreaRebuildsOnlyTheTilesThere();
     void meshesKeepCentimetresAndFollowTheHeights();
     void meshesAreCachedUntilInvalidated();
     void linesPassingBehindTheEyeAreClippedToTheNearPlane();
@@ -108,10 +109,42 @@ void GlobeTilesTest::tilesGetFinerTowardsTheCamera()
     for (const auto &tile : far) {
         QVERIFY(tile->key.level <= 5);
     }
-    // Terrain asks for finer tiles than the bare ellipsoid.
-    const auto withTerrain =
-        tiles.select(ViewProjection(Camera(kLat, kLon, 1000.0, 0, 0, 0), kViewport), {}, true);
-    QVERIFY(tileAt(withTerrain, kLon, kLat)->key.level > below->key.level);
+    // Rough terrain asks for finer tiles than the bare ellipsoid; flat terrain does not.
+    const ViewProjection low(Camera(kLat, kLon, 1000.0, 0, 0, 0), kViewport);
+    const auto flat = tiles.select(
+        low, [](double, double) { return 50.0; }, true);
+    QCOMPARE(tileAt(flat, kLon, kLat)->key.level, below->key.level);
+    tiles.invalidate();
+    // A hill a few hundred metres wide right under the camera.
+    const auto hill = [](double lon, double lat) {
+        const double d2 = (lon - kLon) * (lon - kLon) + (lat - kLat) * (lat - kLat);
+        return 300.0 * std::exp(-d2 / (0.003 * 0.003));
+    };
+    const auto rough = tiles.select(low, hill, true);
+    QVERIFY(tileAt(rough, kLon, kLat)->key.level > below->key.level);
+}
+
+void GlobeTilesTest::changedAreaRebuildsOnlyTheTilesThere()
+{
+    GlobeTiles tiles;
+    const ViewProjection view(Camera(kLat, kLon, 1000.0, 0, 0, 0), kViewport);
+    const auto before = tiles.select(view, {}, true);
+    const TileMesh *centre = tileAt(before, kLon, kLat);
+    const QRectF changed(kLon - 1e-4, kLat - 1e-4, 2e-4, 2e-4);
+    tiles.invalidate({changed});
+    const auto after = tiles.select(view, {}, true);
+    int rebuilt = 0;
+    for (const auto &tile : after) {
+        const auto old = std::find_if(before.begin(), before.end(),
+                                      [&](const auto &b) { return b->key == tile->key; });
+        const bool touches = GlobeTiles::areaOf(tile->key).intersects(changed);
+        if (old != before.end()) {
+            QCOMPARE(old->get() != tile.get(), touches);
+        }
+        rebuilt += touches ? 1 : 0;
+    }
+    QVERIFY(rebuilt >= 1 && rebuilt < int(after.size()));
+    QVERIFY(tileAt(after, kLon, kLat) != centre);
 }
 
 void GlobeTilesTest::meshesKeepCentimetresAndFollowTheHeights()

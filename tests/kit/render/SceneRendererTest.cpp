@@ -23,6 +23,7 @@
 #include "Globe/SimpleMarkerSymbol.h"
 #include "Globe/SimpleRenderer.h"
 #include "Globe/TextSymbol.h"
+#include "Globe/TiledElevationSource.h"
 #include "data/BlueMarbleImageryProvider.h"
 #include "data/PlaceIndex.h"
 #include "graphics/SymbolLayout.h"
@@ -52,6 +53,26 @@ bool isGreen(QRgb c)
 {
     return qGreen(c) > 200 && qRed(c) < 50 && qBlue(c) < 50;
 }
+
+bool isBlue(QRgb c)
+{
+    return qBlue(c) > 200 && qRed(c) < 50 && qGreen(c) < 50;
+}
+
+/// A ridge running north-south, 1000 m high, `kRidgeEastDeg` east of the test place.
+class RidgeSource : public ElevationSource
+{
+public:
+    static constexpr double kRidgeEastDeg = 0.05;
+    static constexpr double kHeightM = 1000.0;
+
+    bool heightAt(double longitude, double, double *heightM) const override
+    {
+        const double across = (longitude - (kLon + kRidgeEastDeg)) / 0.01;
+        *heightM = kHeightM * std::exp(-across * across);
+        return true;
+    }
+};
 
 /// Pixels of the picture that pass `test`, and their bounding box.
 int countPixels(const QImage &image, bool (*test)(QRgb), QRect *bounds = nullptr,
@@ -117,7 +138,9 @@ private slots:
     void laterOverlaysDrawOnTop();
     void aGraphicWithoutAPositionIsLeftOut();
     void idleViewRendersNoFrames();
+    void symbolsBehindTerrainAreHidden();
     void screenshots();
+    void terrainScreenshot();
 
 private:
     GraphicsOverlay *addOverlay(SurfacePlacement placement = SurfacePlacement::Relative);
@@ -148,7 +171,8 @@ void SceneRendererTest::initTestCase()
 void SceneRendererTest::init()
 {
     // Screenshots are taken at the size the benchmarks use.
-    const bool large = QByteArray(QTest::currentTestFunction()) == "screenshots";
+    const QByteArray name = QTest::currentTestFunction();
+    const bool large = name == "screenshots" || name == "terrainScreenshot";
     const QSize size = large ? QSize(1280, 800) : QSize(kWidth, kHeight);
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(size);
@@ -465,6 +489,74 @@ void SceneRendererTest::idleViewRendersNoFrames()
     QTRY_VERIFY(swapped.count() >= 1);
     QTest::qWait(300);
     QVERIFY(swapped.count() <= 2);
+}
+
+void SceneRendererTest::symbolsBehindTerrainAreHidden()
+{
+    RidgeSource ridge;
+    m_scene->baseSurface()->elevationSources()->append(&ridge);
+    // Low, looking east just below the horizon, at the ridge 3.7 km away.
+    setCamera(Camera(kLat, kLon, 200.0, 90.0, 88.0, 0.0));
+    GraphicsOverlay *overlay = addOverlay();
+    auto *red = new SimpleMarkerSymbol(SimpleMarkerSymbolStyle::Square, Qt::red, 16, m_owner);
+    auto *green =
+        new SimpleMarkerSymbol(SimpleMarkerSymbolStyle::Square, QColor(0, 255, 0), 16, m_owner);
+    auto *blue = new SimpleMarkerSymbol(SimpleMarkerSymbolStyle::Square, Qt::blue, 16, m_owner);
+    // In front of the ridge, on the slope facing the camera, and behind the ridge.
+    overlay->graphics()->append(new Graphic(Point(kLon + 0.02, kLat, 10.0), red, m_owner));
+    overlay->graphics()->append(new Graphic(Point(kLon + 0.04, kLat, 0.0), green, m_owner));
+    auto *behind = new Graphic(Point(kLon + 0.1, kLat, 10.0), blue, m_owner);
+    overlay->graphics()->append(behind);
+
+    QImage frame = grab();
+    QVERIFY(countPixels(frame, isRed) > 150);
+    QVERIFY(countPixels(frame, isGreen) > 150);
+    QCOMPARE(countPixels(frame, isBlue), 0);
+    const QPointF slope = projected(kLon + 0.04, kLat, ridge.kHeightM * std::exp(-1.0));
+    QVERIFY(countPixels(frame, isGreen, nullptr,
+                        QRect(slope.toPoint() - QPoint(10, 10), QSize(21, 21))) > 150);
+
+    // Raised above the crest, the same marker shows; so it does with the ridge gone.
+    behind->setGeometry(Point(kLon + 0.1, kLat, 2500.0));
+    QVERIFY(countPixels(grab(), isBlue) > 150);
+    behind->setGeometry(Point(kLon + 0.1, kLat, 10.0));
+    m_scene->baseSurface()->elevationSources()->clear();
+    frame = grab();
+    QVERIFY(countPixels(frame, isBlue) > 150);
+    QVERIFY(countPixels(frame, isRed) > 150);
+}
+
+void SceneRendererTest::terrainScreenshot()
+{
+    const QString folder = qEnvironmentVariable("GLOBE_TEST_ARTIFACTS");
+    if (folder.isEmpty()) {
+        QSKIP("GLOBE_TEST_ARTIFACTS is not set");
+    }
+    QDir().mkpath(folder);
+    waitForData();
+    // No host: the offline base elevation alone shapes the ground.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("has no host"));
+    auto *elevation =
+        new TiledElevationSource(QUrl("https:///terrain", QUrl::TolerantMode), m_owner);
+    m_scene->baseSurface()->elevationSources()->append(elevation);
+    // From over the plains of Nepal north towards the Himalaya, and from the Po valley to the
+    // Alps; a waypoint marker on a far summit shows over the ridges before it.
+    GraphicsOverlay *markers = addOverlay();
+    auto *pin = new SimpleMarkerSymbol(SimpleMarkerSymbolStyle::Circle, Qt::red, 14, m_owner);
+    markers->graphics()->append(new Graphic(Point(86.925, 27.988, 200.0), pin, m_owner));
+    const struct
+    {
+        const char *name;
+        Camera camera;
+    } views[] = {
+        {"terrain-himalaya-low.png", Camera(27.45, 86.9, 3000.0, 0.0, 89.0, 0.0)},
+        {"terrain-himalaya-high.png", Camera(26.9, 86.9, 20000.0, 0.0, 65.0, 0.0)},
+        {"terrain-alps.png", Camera(45.4, 7.9, 1500.0, 0.0, 88.0, 0.0)},
+    };
+    for (const auto &view : views) {
+        setCamera(view.camera);
+        QVERIFY(grab().save(QDir(folder).filePath(view.name)));
+    }
 }
 
 void SceneRendererTest::screenshots()
