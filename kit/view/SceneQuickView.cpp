@@ -84,6 +84,20 @@ void SceneQuickView::watchScene()
     if (Surface *surface = m_scene->baseSurface()) {
         m_sceneConnections.append(
             connect(surface, &Surface::changed, this, &SceneQuickView::scheduleRepaint));
+        m_sceneConnections.append(
+            connect(surface, &Surface::changed, this, &SceneQuickView::keepAboveSurface));
+    }
+    keepAboveSurface();
+}
+
+void SceneQuickView::keepAboveSurface()
+{
+    const double floor =
+        surfaceElevationAt(m_camera.longitude(), m_camera.latitude()) + kMinClearanceM;
+    if (m_camera.isValid() && m_camera.altitude() < floor) {
+        m_camera = m_camera.elevate(floor);
+        scheduleRepaint();
+        emit viewpointChanged();
     }
 }
 

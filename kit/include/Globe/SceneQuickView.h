@@ -103,6 +103,8 @@ private:
     };
 
     void watchScene();
+    /// Raises the camera when the ground under it rose (new heights arrived).
+    void keepAboveSurface();
     void watchOverlay(GraphicsOverlay *overlay);
     void scheduleRepaint();
     void answerPendingIdentifies();

@@ -38,6 +38,24 @@ public:
     }
 };
 
+/// Ground at a height that can change later, announced as new heights arriving.
+class RisingSource : public ElevationSource
+{
+public:
+    double heightM = 0.0;
+
+    bool heightAt(double, double, double *height) const override
+    {
+        *height = heightM;
+        return true;
+    }
+    void rise(double to)
+    {
+        heightM = to;
+        emit heightsChanged(QRectF(-123.0, 47.0, 2.0, 2.0));
+    }
+};
+
 /// A flat plateau above the ellipsoid.
 class PlateauSource : public ElevationSource
 {
@@ -84,6 +102,7 @@ private slots:
     void surfacePointLiesOnTheRayAndTheTerrain_data();
     void surfacePointLiesOnTheRayAndTheTerrain();
     void skyPixelIsEmpty();
+    void cameraRisesWithArrivingHeights();
     void panKeepsGrabbedPointUnderCursor_data();
     void panKeepsGrabbedPointUnderCursor();
     void orbitTurnsAboutTheCentrePoint();
@@ -211,6 +230,22 @@ void SceneQuickViewTest::surfacePointLiesOnTheRayAndTheTerrain()
     QVERIFY(!hit.isEmpty());
     QVERIFY(std::abs(hit.z() - m_scene->baseSurface()->elevationAt(hit.x(), hit.y())) < 1e-9);
     QVERIFY(pixelsBetween(m_view->locationToScreen(hit), pixel) < 0.05);
+    m_scene->baseSurface()->elevationSources()->removeAt(0);
+}
+
+void SceneQuickViewTest::cameraRisesWithArrivingHeights()
+{
+    RisingSource ground;
+    m_scene->baseSurface()->elevationSources()->insert(0, &ground);
+    QVERIFY(m_view->setViewpointCameraAndWait(Camera(47.74, -122.15, 20.0, 0.0, 60.0, 0.0)));
+    QSignalSpy moved(m_view, &SceneQuickView::viewpointChanged);
+    // Heights arriving for the ground under the camera lift it to stay 1 m above.
+    ground.rise(500.0);
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(m_view->currentViewpointCamera().altitude(), 501.0);
+    ground.rise(100.0);
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(m_view->currentViewpointCamera().altitude(), 501.0);
     m_scene->baseSurface()->elevationSources()->removeAt(0);
 }
 
