@@ -20,6 +20,7 @@
 #include "Globe/SimpleLineSymbol.h"
 #include "Globe/SimpleMarkerSymbol.h"
 #include "Globe/TextSymbol.h"
+#include "Globe/TiledElevationSource.h"
 #include "data/BlueMarbleImageryProvider.h"
 #include "data/PlaceIndex.h"
 
@@ -69,16 +70,22 @@ void emptyQuickWindow(benchmark::State &state)
     runFrames(state, window, nullptr);
 }
 
-/// The program's nine-overlay scene with `waypoints` waypoints in the start view.
+/// The program's nine-overlay scene with `waypoints` waypoints in the start view; with
+/// `terrain`, over the offline base elevation (which also reads the ground's depth back to
+/// hide symbols behind it).
 struct MissionScene
 {
-    explicit MissionScene(int waypoints)
+    explicit MissionScene(int waypoints, bool terrain = false)
     {
         window.resize(kWindowSize);
         view = new SceneQuickView(window.contentItem());
         view->setSize(kWindowSize);
         auto *scene = new Scene(Basemap::imageryWithLabels(&owner), &owner);
         view->setScene(scene);
+        if (terrain) {
+            scene->baseSurface()->elevationSources()->append(
+                new TiledElevationSource(QUrl("https:///terrain", QUrl::TolerantMode), &owner));
+        }
         view->setViewpointCameraAndWait(Camera(kLat, kLon, 1000.0, 0.0, 0.0, 0.0));
         for (int i = 0; i < 9; ++i) {
             auto *overlay = new GraphicsOverlay(&owner);
@@ -160,10 +167,17 @@ void startView(benchmark::State &state)
     runFrames(state, scene.window, scene.view);
 }
 
+void startViewOverTerrain(benchmark::State &state)
+{
+    MissionScene scene(int(state.range(0)), true);
+    runFrames(state, scene.window, scene.view);
+}
+
 } // namespace
 
 BENCHMARK(emptyQuickWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(startView)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(startViewOverTerrain)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
