@@ -18,12 +18,10 @@ constexpr int kMinLevel = 2;
 constexpr int kMaxLevel = 20;
 constexpr int kMaxTiles = 600;
 constexpr double kMaxScreenErrorPx = 2.0;
-/// Samples per side when measuring a tile's relief, and the share of that relief taken as the
-/// error of drawing it with one tile's grid (a slope is exact, bumps between samples are not).
-constexpr int kReliefSamples = 5;
+/// The share of a tile's relief taken as the error of drawing it with one tile's grid (a
+/// slope is exact, bumps between the grid's points are not).
 constexpr double kTerrainErrorPerRelief = 1.0 / GlobeTiles::kGridSegments;
-/// Highest and lowest terrain the bounds allow for, in metres.
-constexpr double kMaxTerrainM = 9000.0;
+/// Lowest terrain the horizon test allows for, in metres.
 constexpr double kMinTerrainM = -500.0;
 constexpr quint64 kKeepUnusedFrames = 300;
 constexpr int kMaxCachedMeshes = 3000;
@@ -37,7 +35,20 @@ struct Sphere
     double radius = 0.0;
 };
 
-Sphere boundsOf(const TileKey &key)
+double gridStepDeg(const TileKey &key)
+{
+    return key.sizeDeg() / GlobeTiles::kGridSegments;
+}
+
+/// How far the skirts hang below a tile's edges.
+double skirtDepthM(const TileKey &key)
+{
+    return 10.0 + Geodesy::equatorialRadius() * gridStepDeg(key) * kDegToRad * 0.1;
+}
+
+/// A sphere around everything the tile's mesh draws: its ground between those heights, and
+/// the skirts below.
+Sphere boundsOf(const TileKey &key, double lowestM, double highestM)
 {
     const double size = key.sizeDeg();
     const double west = key.west();
@@ -48,7 +59,7 @@ Sphere boundsOf(const TileKey &key)
         for (int j = 0; j <= 2; ++j) {
             const double lon = west + i * size / 2.0;
             const double lat = north - j * size / 2.0;
-            for (double height : {kMinTerrainM, kMaxTerrainM}) {
+            for (double height : {lowestM - skirtDepthM(key), highestM}) {
                 const double d = (Geodesy::toEcef(lon, lat, height) - sphere.centre).length();
                 sphere.radius = std::max(sphere.radius, d);
             }
@@ -136,14 +147,14 @@ GlobeTiles::buildMesh(const TileKey &key, const HeightFunction &heightAt, int ge
     const double west = key.west();
     const double north = key.north();
     mesh->origin = Geodesy::toEcef(west + size / 2.0, north - size / 2.0, 0.0);
-    const double step = size / kGridSegments;
+    const double step = gridStepDeg(key);
     // Detail coordinates restart at each tile's corner, keeping only the fraction of the
     // corner's global coordinate, so they stay small in float and match across tiles.
     const double detailWest = west * kDetailRepeatsPerDeg - std::floor(west * kDetailRepeatsPerDeg);
     const double detailNorth =
         north * kDetailRepeatsPerDeg - std::floor(north * kDetailRepeatsPerDeg);
     const double cellM = Geodesy::equatorialRadius() * step * kDegToRad;
-    const double skirtM = 10.0 + cellM * 0.1;
+    const double skirtM = skirtDepthM(key);
 
     // One ring of samples beyond the tile, so that slopes at its edges match the neighbours'.
     constexpr int kRing = kGridSide + 2;
@@ -261,34 +272,39 @@ std::vector<std::shared_ptr<const TileMesh>> GlobeTiles::select(const ViewProjec
     return std::move(selection.tiles);
 }
 
-double GlobeTiles::reliefOf(const TileKey &key, const HeightFunction &heightAt)
+GlobeTiles::HeightRange GlobeTiles::heightRangeOf(const TileKey &key,
+                                                  const HeightFunction &heightAt)
 {
-    // Measured once per tile and kept until the heights change: the selection asks every frame.
-    const auto found = m_relief.constFind(key.packed());
-    if (found != m_relief.constEnd()) {
+    // Sampled where the mesh has its points, so the range bounds exactly what is drawn; kept
+    // until the heights change, as the selection asks every frame.
+    const auto found = m_heightRanges.constFind(key.packed());
+    if (found != m_heightRanges.constEnd()) {
         return *found;
     }
-    double lowest = std::numeric_limits<double>::max();
-    double highest = std::numeric_limits<double>::lowest();
-    const double step = key.sizeDeg() / (kReliefSamples - 1);
-    for (int j = 0; j < kReliefSamples; ++j) {
-        for (int i = 0; i < kReliefSamples; ++i) {
-            const double h =
-                heightAt ? heightAt(key.west() + i * step, key.north() - j * step) : 0.0;
+    HeightRange range{std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
+    const double step = gridStepDeg(key);
+    for (int j = 0; j < kGridSide; ++j) {
+        for (int i = 0; i < kGridSide; ++i) {
+            const double h = heightAt ? heightAt(key.west() + i * step, key.north() - j * step)
+                                      : 0.0;
             if (std::isfinite(h)) {
-                lowest = std::min(lowest, h);
-                highest = std::max(highest, h);
+                range.lowestM = std::min(range.lowestM, h);
+                range.highestM = std::max(range.highestM, h);
             }
         }
     }
-    const double relief = highest >= lowest ? highest - lowest : 0.0;
-    m_relief.insert(key.packed(), relief);
-    return relief;
+    if (range.highestM < range.lowestM) {
+        range = HeightRange{};
+    }
+    m_heightRanges.insert(key.packed(), range);
+    return range;
 }
 
 bool GlobeTiles::visible(const TileKey &key, const Selection &selection, double *errorPx)
 {
-    const Sphere sphere = boundsOf(key);
+    const HeightRange range =
+        selection.hasTerrain ? heightRangeOf(key, selection.heightAt) : HeightRange{};
+    const Sphere sphere = boundsOf(key, range.lowestM, range.highestM);
     const Vec3d toCentre = sphere.centre - selection.eye;
     if (key.level >= kMinLevel) {
         if (sphere.centre.dot(selection.eyeDirection) + sphere.radius < selection.horizonDot) {
@@ -303,9 +319,7 @@ bool GlobeTiles::visible(const TileKey &key, const Selection &selection, double 
     const double distance = std::max(toCentre.length() - sphere.radius, 1.0);
     const double cellRad = key.sizeDeg() / kGridSegments * kDegToRad;
     double errorM = Geodesy::equatorialRadius() * cellRad * cellRad / 8.0;
-    if (selection.hasTerrain) {
-        errorM += reliefOf(key, selection.heightAt) * kTerrainErrorPerRelief;
-    }
+    errorM += (range.highestM - range.lowestM) * kTerrainErrorPerRelief;
     *errorPx = key.level < kMinLevel ? std::numeric_limits<double>::max()
                                      : errorM * selection.projection.pixelsPerMetreAt(distance);
     return true;
@@ -325,7 +339,7 @@ std::shared_ptr<const TileMesh> GlobeTiles::meshFor(const TileKey &key,
 void GlobeTiles::invalidate()
 {
     m_cache.clear();
-    m_relief.clear();
+    m_heightRanges.clear();
     ++m_generation;
 }
 
@@ -349,15 +363,16 @@ void GlobeTiles::invalidate(const std::vector<QRectF> &lonLatAreas)
                                          [&](const QRectF &a) { return touches(a, area); });
         it = changed ? m_cache.erase(it) : std::next(it);
     }
-    // Reliefs are cheap to measure again; keeping those outside the areas is not worth it.
-    m_relief.clear();
+    // Height ranges are measured again as the selection asks; sorting out those that kept
+    // theirs is not worth it.
+    m_heightRanges.clear();
     ++m_generation;
 }
 
 void GlobeTiles::evict()
 {
-    if (m_relief.size() > kMaxCachedMeshes * 4) {
-        m_relief.clear();
+    if (m_heightRanges.size() > kMaxCachedMeshes * 4) {
+        m_heightRanges.clear();
     }
     if (m_cache.size() <= kMaxCachedMeshes) {
         return;

@@ -53,13 +53,18 @@ private:
 
     /// False for a tile outside the view or beyond the horizon; else its screen error.
     bool visible(const TileKey &key, const Selection &selection, double *errorPx);
-    /// Highest minus lowest terrain over a tile, in metres.
-    double reliefOf(const TileKey &key, const HeightFunction &heightAt);
+    /// Lowest and highest ground of a tile's mesh, in metres above the ellipsoid.
+    struct HeightRange
+    {
+        double lowestM = 0.0;
+        double highestM = 0.0;
+    };
+    HeightRange heightRangeOf(const TileKey &key, const HeightFunction &heightAt);
     std::shared_ptr<const TileMesh> meshFor(const TileKey &key, const HeightFunction &heightAt);
     void evict();
 
     QHash<quint64, Entry> m_cache;
-    QHash<quint64, double> m_relief;
+    QHash<quint64, HeightRange> m_heightRanges;
     quint64 m_frame = 0;
     int m_generation = 0;
 };
