@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "render/SceneRenderer.h"
+#include "scene/SurfaceIntersector.h"
 #include "scene/ViewProjection.h"
 #include "view/GraphicsHitTester.h"
 #include "view/SceneViewNavigation.h"
@@ -23,15 +24,6 @@ Q_LOGGING_CATEGORY(lcView, "globe.view")
 
 // Whatever sets the camera, it stays this far above the surface under it.
 constexpr double kMinClearanceM = 1.0;
-// The terrain lies between these heights above the ellipsoid (ocean floors to peaks).
-constexpr double kLowestSurfaceM = -11000.0;
-constexpr double kHighestSurfaceM = 9000.0;
-// The march along a ray: steps of half the clearance, never shorter than these.
-constexpr double kMinMarchStepM = 1.0;
-constexpr double kMarchStepPerDistance = 0.002;
-constexpr int kMaxMarchSteps = 2000;
-constexpr double kHitPrecisionM = 0.001;
-constexpr int kMaxBisections = 60;
 // A new view looks straight down at the whole globe.
 constexpr double kStartAltitudeM = 2.0e7;
 
@@ -152,59 +144,14 @@ Point SceneQuickView::screenToBaseSurface(double x, double y) const
     }
     const ViewProjection projection(m_camera, size());
     const Ray ray = projection.rayThroughPixel(QPointF(x, y));
-
-    auto clearanceAt = [this, &ray](double t) {
-        const Geodetic at = Geodesy::fromEcef(ray.origin + ray.direction * t);
-        return at.height - surfaceElevationAt(at.longitude, at.latitude);
-    };
-    auto pointAt = [this, &ray](double t) {
-        const Geodetic at = Geodesy::fromEcef(ray.origin + ray.direction * t);
-        return Point(at.longitude, at.latitude, surfaceElevationAt(at.longitude, at.latitude),
-                     SpatialReference::wgs84());
-    };
-
-    // March only through the shell the terrain can occupy.
-    double start = 0.0;
-    if (Geodesy::fromEcef(ray.origin).height > kHighestSurfaceM) {
-        start = Geodesy::rayEllipsoidIntersection(ray.origin, ray.direction, kHighestSurfaceM);
-        if (start < 0.0) {
-            return Point();
-        }
+    const SurfaceIntersector surface(m_scene ? m_scene->baseSurface() : nullptr);
+    const double hit = surface.firstHit(ray);
+    if (hit < 0.0) {
+        return Point();
     }
-    double end = Geodesy::rayEllipsoidIntersection(ray.origin, ray.direction, kLowestSurfaceM);
-    if (end < 0.0) {
-        // Grazing the globe: the ray leaves the shell again on the far side.
-        const double inside = start > 0.0 ? start + kMinMarchStepM : 0.0;
-        const double exit = Geodesy::rayEllipsoidIntersection(ray.origin + ray.direction * inside,
-                                                              ray.direction, kHighestSurfaceM);
-        if (exit < 0.0) {
-            return Point();
-        }
-        end = inside + exit;
-    }
-
-    double previous = start;
-    double clearance = clearanceAt(previous);
-    if (clearance <= 0.0) {
-        return pointAt(previous);
-    }
-    for (int step = 0; step < kMaxMarchSteps && previous < end; ++step) {
-        const double advance =
-            std::max({kMinMarchStepM, 0.5 * clearance, kMarchStepPerDistance * previous});
-        const double next = std::min(previous + advance, end);
-        clearance = clearanceAt(next);
-        if (clearance <= 0.0) {
-            double above = previous;
-            double below = next;
-            for (int i = 0; i < kMaxBisections && below - above > kHitPrecisionM; ++i) {
-                const double middle = 0.5 * (above + below);
-                (clearanceAt(middle) > 0.0 ? above : below) = middle;
-            }
-            return pointAt(0.5 * (above + below));
-        }
-        previous = next;
-    }
-    return Point();
+    const Geodetic at = Geodesy::fromEcef(ray.origin + ray.direction * hit);
+    return Point(at.longitude, at.latitude, surface.elevationAt(at.longitude, at.latitude),
+                 SpatialReference::wgs84());
 }
 
 QPointF SceneQuickView::locationToScreen(const Point &location) const
