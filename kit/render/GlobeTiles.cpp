@@ -285,8 +285,8 @@ GlobeTiles::HeightRange GlobeTiles::heightRangeOf(const TileKey &key,
     const double step = gridStepDeg(key);
     for (int j = 0; j < kGridSide; ++j) {
         for (int i = 0; i < kGridSide; ++i) {
-            const double h = heightAt ? heightAt(key.west() + i * step, key.north() - j * step)
-                                      : 0.0;
+            const double h =
+                heightAt ? heightAt(key.west() + i * step, key.north() - j * step) : 0.0;
             if (std::isfinite(h)) {
                 range.lowestM = std::min(range.lowestM, h);
                 range.highestM = std::max(range.highestM, h);
