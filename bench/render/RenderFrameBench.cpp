@@ -177,7 +177,12 @@ void startViewOverTerrain(benchmark::State &state)
 
 BENCHMARK(emptyQuickWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(startView)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(startViewOverTerrain)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(startViewOverTerrain)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char **argv)
 {
