@@ -9,15 +9,18 @@
 #include "Globe/PictureMarkerSymbol.h"
 #include "Globe/SimpleLineSymbol.h"
 #include "Globe/SimpleMarkerSymbol.h"
-#include "Globe/Surface.h"
 #include "data/ModelLibrary.h"
 #include "graphics/SymbolLayout.h"
+#include "render/BillboardPass.h"
+#include "render/TerrainDepth.h"
 
 namespace Globe {
 
 namespace {
 
 constexpr double kMiss = std::numeric_limits<double>::infinity();
+// Steps of the 24-bit depth buffer the drawn ground is read back from.
+constexpr double kDepthSteps = double((1u << 24) - 1);
 
 double distanceToSegment(const QPointF &p, const QPointF &a, const QPointF &b)
 {
@@ -47,10 +50,26 @@ double markerReachPx(const Symbol &symbol)
     }
 }
 
+bool isScreenFacing(const Symbol &symbol)
+{
+    return symbol.kind() == Symbol::Kind::SimpleMarker ||
+           symbol.kind() == Symbol::Kind::PictureMarker || symbol.kind() == Symbol::Kind::Text;
+}
+
+// How far behind the drawn ground a point at that depth still counts as seen: the
+// renderer's metres plus its depth steps, which grow with the square of the distance.
+double groundToleranceM(const ViewProjection &projection, double depthM)
+{
+    const double n = projection.nearPlaneM();
+    const double f = projection.farPlaneM();
+    const double stepM = depthM * depthM * (f - n) / (f * n * kDepthSteps);
+    return TerrainDepth::kToleranceM + TerrainDepth::kToleranceSteps * stepM;
+}
+
 } // namespace
 
 GraphicsHitTester::GraphicsHitTester(const ViewProjection &projection, const Surface *surface)
-    : m_projection(projection), m_surface(surface)
+    : m_projection(projection), m_ground(surface)
 {
 }
 
@@ -76,18 +95,24 @@ QList<Graphic *> GraphicsHitTester::identify(const GraphicsOverlay &overlay, con
         }
         const double distance = distanceTo(*graphic, *symbol, placement, tolerance);
         if (distance <= tolerance) {
-            m_hits.push_back(Hit{distance, i, graphic});
+            m_hits.push_back(Hit{distance, i, graphic, isScreenFacing(*symbol)});
         }
     }
     // Nearest first; of equals the one drawn later, on top.
     std::sort(m_hits.begin(), m_hits.end(), [](const Hit &a, const Hit &b) {
         return a.distancePx != b.distancePx ? a.distancePx < b.distancePx : a.order > b.order;
     });
+    // The ground test marches rays, so only as many candidates as the answer takes face it.
     QList<Graphic *> found;
-    const int count = std::min(int(m_hits.size()), maxResults);
-    found.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        found.append(m_hits[size_t(i)].graphic);
+    for (const Hit &hit : m_hits) {
+        if (found.size() >= maxResults) {
+            break;
+        }
+        if (hit.screenFacing &&
+            hiddenByGround(place(hit.graphic->geometry().vertices().first(), placement))) {
+            continue;
+        }
+        found.append(hit.graphic);
     }
     return found;
 }
@@ -98,7 +123,7 @@ Vec3d GraphicsHitTester::place(const Vertex &vertex, SurfacePlacement placement)
     if (placement == SurfacePlacement::Absolute) {
         return Geodesy::toEcef(vertex.x, vertex.y, z);
     }
-    const double ground = m_surface ? m_surface->elevationAt(vertex.x, vertex.y) : 0.0;
+    const double ground = m_ground.elevationAt(vertex.x, vertex.y);
     return Geodesy::toEcef(vertex.x, vertex.y,
                            placement == SurfacePlacement::Relative ? ground + z : ground);
 }
@@ -191,6 +216,37 @@ double GraphicsHitTester::distanceToLine(const QVector<Vertex> &vertices,
         }
     }
     return best;
+}
+
+bool GraphicsHitTester::hiddenByGround(const Vec3d &point) const
+{
+    QPointF pixel;
+    double depthM = 0.0;
+    if (!m_projection.project(point, &pixel, &depthM) ||
+        BillboardPass::hiddenByGlobe(m_projection.eye(), point)) {
+        return true;
+    }
+    // As drawing does: seen when the ground at its pixel, or at one of the few pixels above
+    // that the drawn ground may be off by, lies no nearer than the tolerance in front of it.
+    // Off the picture no ground is drawn.
+    const QRectF picture(QPointF(0.0, 0.0), m_projection.viewportSize());
+    const double reachM = depthM - groundToleranceM(m_projection, depthM);
+    if (!(reachM > 0.0)) {
+        return false;
+    }
+    const int rises = int(std::ceil(TerrainDepth::kMeshErrorPx));
+    for (int rise = 0; rise <= rises; ++rise) {
+        const QPointF at(pixel.x(), pixel.y() - rise);
+        if (!picture.contains(at)) {
+            return false;
+        }
+        const Ray ray = m_projection.rayThroughPixel(at);
+        const double cosine = ray.direction.dot(m_projection.forward());
+        if (m_ground.firstHit(ray, reachM / cosine) < 0.0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace Globe

@@ -7,6 +7,7 @@
 
 #include "Globe/Geometry.h"
 #include "Globe/SymbolStyles.h"
+#include "scene/SurfaceIntersector.h"
 #include "scene/ViewProjection.h"
 
 namespace Globe {
@@ -17,7 +18,8 @@ class Surface;
 class Symbol;
 
 /// Finds the graphics of an overlay whose drawn footprint lies within a tolerance of a
-/// pixel, placed and projected exactly as they are drawn, nearest first.
+/// pixel, placed and projected exactly as they are drawn, nearest first. Markers, pictures
+/// and texts whose point the globe or the terrain hides are not drawn, so not found.
 class GraphicsHitTester
 {
 public:
@@ -33,6 +35,8 @@ private:
         double distancePx;
         int order;
         Graphic *graphic;
+        /// Drawn facing the screen, left out where the ground hides its point.
+        bool screenFacing;
     };
 
     /// The ECEF position a vertex is drawn at under a placement.
@@ -41,9 +45,12 @@ private:
     double distanceTo(const Graphic &graphic, const Symbol &symbol, SurfacePlacement placement,
                       double tolerance) const;
     double distanceToLine(const QVector<Vertex> &vertices, SurfacePlacement placement) const;
+    /// Whether the globe or the terrain between it and the eye hides a point, by the rules
+    /// the drawing of screen-facing symbols applies.
+    bool hiddenByGround(const Vec3d &point) const;
 
     const ViewProjection &m_projection;
-    const Surface *m_surface;
+    SurfaceIntersector m_ground;
     QPointF m_pixel;
     std::vector<Hit> m_hits;
 };

@@ -24,6 +24,8 @@ using namespace Globe;
 namespace {
 
 constexpr double kPlateauM = 120.0;
+constexpr double kLatitude = 47.741574;
+constexpr double kLongitude = -122.153204;
 const QSize kViewSize(800, 600);
 const QPointF kCentre(400, 300);
 
@@ -67,6 +69,23 @@ public:
     }
 };
 
+/// A ridge running north-south, 1000 m high, 0.05 degrees (3.7 km) east of the test place.
+class RidgeSource : public ElevationSource
+{
+public:
+    static constexpr double kEastDeg = 0.05;
+
+    bool heightAt(double longitude, double, double *heightM) const override
+    {
+        const double across = (longitude - (kLongitude + kEastDeg)) / 0.01;
+        *heightM = 1000.0 * std::exp(-across * across);
+        return true;
+    }
+};
+
+/// The ground the picking over terrain is tested on.
+enum class Ground { Plateau, Ridge, Ellipsoid };
+
 double metresBetween(const Point &a, const Point &b)
 {
     return (Geodesy::toEcef(a.x(), a.y(), a.z()) - Geodesy::toEcef(b.x(), b.y(), b.z())).length();
@@ -77,8 +96,10 @@ double pixelsBetween(const QPointF &a, const QPointF &b)
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 
-const Camera kDownCamera(47.741574, -122.153204, 1000.0, 0.0, 0.0, 0.0);
-const Camera kObliqueCamera(47.741574, -122.153204, 600.0, 30.0, 60.0, 0.0);
+const Camera kDownCamera(kLatitude, kLongitude, 1000.0, 0.0, 0.0, 0.0);
+const Camera kObliqueCamera(kLatitude, kLongitude, 600.0, 30.0, 60.0, 0.0);
+// Low, looking east just below the horizon: at the ridge, and over the curve of the Earth.
+const Camera kEastwardCamera(kLatitude, kLongitude, 200.0, 90.0, 88.0, 0.0);
 
 void sendWheel(QWindow *window, const QPointF &position, int delta)
 {
@@ -88,6 +109,8 @@ void sendWheel(QWindow *window, const QPointF &position, int delta)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Ground)
 
 /// The scene view in a real window: input contract, navigation, picking and the camera floor.
 class SceneQuickViewTest : public QObject
@@ -120,6 +143,9 @@ private slots:
     void identifySkipsInvisible();
     void identifyPlacesRelativeAboveTerrain();
     void identifyLinesAndModels();
+    void identifySkipsWhatTheGroundHides_data();
+    void identifySkipsWhatTheGroundHides();
+    void identifyPassesOverHiddenToTheNextSeen();
     void identifyResultIsDeletedAfterTheSignal();
     void identifyOfDestroyedOverlayIsEmpty();
     void viewDestroyedWhileAnswering();
@@ -127,6 +153,9 @@ private slots:
 
 private:
     Graphic *addMarker(GraphicsOverlay *overlay, const QPointF &pixel, float size = 20.0f);
+    void setGround(Ground ground);
+    /// Where a graphic placed relative to the terrain is drawn.
+    QPointF relativeToScreen(double longitude, double latitude, double heightM) const;
     QList<Graphic *> identifyNow(GraphicsOverlay *overlay, const QPointF &pixel, double tolerance,
                                  int maxResults = 1);
     void drag(Qt::MouseButton button, const QPointF &from, const QPointF &to, int steps);
@@ -167,6 +196,27 @@ Graphic *SceneQuickViewTest::addMarker(GraphicsOverlay *overlay, const QPointF &
     auto *graphic = new Graphic(ground, symbol, overlay);
     overlay->graphics()->append(graphic);
     return graphic;
+}
+
+void SceneQuickViewTest::setGround(Ground ground)
+{
+    m_scene->baseSurface()->elevationSources()->clear();
+    m_source.reset();
+    if (ground == Ground::Plateau) {
+        m_source = std::make_unique<PlateauSource>();
+    } else if (ground == Ground::Ridge) {
+        m_source = std::make_unique<RidgeSource>();
+    }
+    if (m_source) {
+        m_scene->baseSurface()->elevationSources()->append(m_source.get());
+    }
+}
+
+QPointF SceneQuickViewTest::relativeToScreen(double longitude, double latitude,
+                                             double heightM) const
+{
+    const double ground = m_scene->baseSurface()->elevationAt(longitude, latitude);
+    return m_view->locationToScreen(Point(longitude, latitude, ground + heightM));
 }
 
 QList<Graphic *> SceneQuickViewTest::identifyNow(GraphicsOverlay *overlay, const QPointF &pixel,
@@ -516,9 +566,10 @@ void SceneQuickViewTest::identifyPlacesRelativeAboveTerrain()
 {
     QVERIFY(m_view->setViewpointCameraAndWait(kObliqueCamera));
     const Point ground = m_view->screenToBaseSurface(kCentre.x(), kCentre.y());
-    const Point lifted(ground.x(), ground.y(), 80.0);
+    // Above the plateau when taken as absolute too: under the ground it would be hidden.
+    const Point lifted(ground.x(), ground.y(), kPlateauM + 80.0);
     const QPointF relativePixel =
-        m_view->locationToScreen(Point(ground.x(), ground.y(), kPlateauM + 80.0));
+        m_view->locationToScreen(Point(ground.x(), ground.y(), kPlateauM + lifted.z()));
     const QPointF absolutePixel = m_view->locationToScreen(lifted);
     QVERIFY(pixelsBetween(relativePixel, absolutePixel) > 40.0);
     QVERIFY(pixelsBetween(relativePixel, kCentre) > 40.0);
@@ -583,6 +634,78 @@ void SceneQuickViewTest::identifyLinesAndModels()
     airframe->setSymbol(missing);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot read model.*none.obj"));
     QCOMPARE(identifyNow(overlay, QPointF(200, 150), 5.0), QList<Graphic *>());
+}
+
+void SceneQuickViewTest::identifySkipsWhatTheGroundHides_data()
+{
+    QTest::addColumn<Ground>("ground");
+    QTest::addColumn<double>("eastDeg");
+    QTest::addColumn<double>("heightM");
+    QTest::addColumn<bool>("seen");
+    // Heights relative to the terrain. Eastwards the ridge's crest is 3.7 km away, the
+    // plateau's horizon 32 km, the ellipsoid's 50 km; a degree is 75 km. Over the plateau only
+    // the curve of the Earth hides, and as drawn a point must sink a few pixels below the
+    // horizon line to be hidden: hence 150 km.
+    QTest::newRow("in front of the ridge") << Ground::Ridge << 0.02 << 10.0 << true;
+    QTest::newRow("on the slope facing the eye") << Ground::Ridge << 0.04 << 0.0 << true;
+    QTest::newRow("behind the ridge") << Ground::Ridge << 0.1 << 10.0 << false;
+    QTest::newRow("behind the ridge, above its crest") << Ground::Ridge << 0.1 << 2500.0 << true;
+    QTest::newRow("where the ridge would be") << Ground::Ellipsoid << 0.1 << 10.0 << true;
+    QTest::newRow("past the plateau's horizon") << Ground::Plateau << 2.0 << 0.0 << false;
+    QTest::newRow("above the plateau's horizon") << Ground::Plateau << 2.0 << 3000.0 << true;
+    QTest::newRow("past the globe's horizon") << Ground::Ellipsoid << 1.0 << 0.0 << false;
+    QTest::newRow("above the globe's horizon") << Ground::Ellipsoid << 1.0 << 1000.0 << true;
+}
+
+void SceneQuickViewTest::identifySkipsWhatTheGroundHides()
+{
+    QFETCH(Ground, ground);
+    QFETCH(double, eastDeg);
+    QFETCH(double, heightM);
+    QFETCH(bool, seen);
+    setGround(ground);
+    QVERIFY(m_view->setViewpointCameraAndWait(kEastwardCamera));
+    auto *overlay = new GraphicsOverlay(m_view);
+    overlay->setSceneProperties(LayerSceneProperties(SurfacePlacement::Relative));
+    auto *symbol = new SimpleMarkerSymbol(SimpleMarkerSymbolStyle::Square, Qt::red, 16, overlay);
+    auto *graphic = new Graphic(Point(kLongitude + eastDeg, kLatitude, heightM), symbol, overlay);
+    overlay->graphics()->append(graphic);
+    const QPointF drawnAt = relativeToScreen(kLongitude + eastDeg, kLatitude, heightM);
+    QVERIFY(QRectF(QPointF(0, 0), kViewSize).contains(drawnAt));
+    QCOMPARE(identifyNow(overlay, drawnAt, 2.0),
+             seen ? QList<Graphic *>({graphic}) : QList<Graphic *>());
+
+    // Found exactly where it is drawn.
+    m_view->graphicsOverlays()->append(overlay);
+    const QImage frame = m_window->grabWindow();
+    int red = 0;
+    for (int y = int(drawnAt.y()) - 10; y <= int(drawnAt.y()) + 10; ++y) {
+        for (int x = int(drawnAt.x()) - 10; x <= int(drawnAt.x()) + 10; ++x) {
+            const QRgb c = frame.valid(x, y) ? frame.pixel(x, y) : 0;
+            red += qRed(c) > 190 && qGreen(c) < 70 && qBlue(c) < 70;
+        }
+    }
+    QCOMPARE(red > 150, seen);
+}
+
+void SceneQuickViewTest::identifyPassesOverHiddenToTheNextSeen()
+{
+    // A marker behind the ridge, and one on the ridge's face a little beside where the first
+    // is projected: the cursor on the hidden one finds the seen one, the nearest drawn.
+    setGround(Ground::Ridge);
+    QVERIFY(m_view->setViewpointCameraAndWait(kEastwardCamera));
+    auto *overlay = new GraphicsOverlay(m_view);
+    overlay->setSceneProperties(LayerSceneProperties(SurfacePlacement::Relative));
+    auto *symbol = new SimpleMarkerSymbol(SimpleMarkerSymbolStyle::Circle, Qt::red, 10, overlay);
+    auto *hidden = new Graphic(Point(kLongitude + 0.1, kLatitude, 0.0), symbol, overlay);
+    overlay->graphics()->append(hidden);
+    const QPointF cursor = relativeToScreen(kLongitude + 0.1, kLatitude, 0.0);
+    const Point face = m_view->screenToBaseSurface(cursor.x() + 15.0, cursor.y());
+    QVERIFY(face.x() < kLongitude + RidgeSource::kEastDeg);
+    auto *seen = new Graphic(Point(face.x(), face.y(), 0.0), symbol, overlay);
+    overlay->graphics()->append(seen);
+    QCOMPARE(identifyNow(overlay, cursor, 12.0, 2), QList<Graphic *>({seen}));
+    QCOMPARE(identifyNow(overlay, cursor, 12.0, 1), QList<Graphic *>({seen}));
 }
 
 void SceneQuickViewTest::identifyResultIsDeletedAfterTheSignal()
