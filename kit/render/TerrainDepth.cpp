@@ -50,17 +50,22 @@ double TerrainDepth::groundDepthAt(const ViewProjection &projection, int x, int 
     return 2.0 * f * n / ((f + n) - ndc * (f - n));
 }
 
+double TerrainDepth::toleranceAt(const ViewProjection &projection, double depthM)
+{
+    const double n = projection.nearPlaneM();
+    const double f = projection.farPlaneM();
+    // One depth step in metres at that distance: d(depth)/d(window depth) / steps.
+    const double stepM = depthM * depthM * (f - n) / (f * n * kDepthSteps);
+    return kToleranceM + kToleranceSteps * stepM;
+}
+
 bool TerrainDepth::hides(const ViewProjection &projection, double devicePixelRatio,
                          const QPointF &pixel, double depthM) const
 {
     if (!m_valid) {
         return false;
     }
-    const double n = projection.nearPlaneM();
-    const double f = projection.farPlaneM();
-    // One depth step in metres at that distance: d(depth)/d(window depth) / steps.
-    const double stepM = 2.0 * depthM * depthM * (f - n) / (2.0 * f * n * kDepthSteps);
-    const double tolerance = kToleranceM + kToleranceSteps * stepM;
+    const double tolerance = toleranceAt(projection, depthM);
     const int x = int(std::floor(pixel.x() * devicePixelRatio));
     const double y = pixel.y() * devicePixelRatio;
     const int rises = int(std::ceil(kMeshErrorPx * devicePixelRatio));

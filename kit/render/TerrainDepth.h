@@ -23,6 +23,10 @@ public:
     /// error), so a point seen within it above its anchor counts as seen.
     static constexpr double kMeshErrorPx = 2.0;
 
+    /// How far behind the drawn ground a point at `depthM` along the view direction still
+    /// counts as seen, in metres; picking uses the same rule.
+    static double toleranceAt(const ViewProjection &projection, double depthM);
+
     /// Reads the bound framebuffer's depth (`viewportPx` device pixels).
     void read(const QSize &viewportPx);
     void clear() { m_valid = false; }

@@ -19,8 +19,6 @@ namespace Globe {
 namespace {
 
 constexpr double kMiss = std::numeric_limits<double>::infinity();
-// Steps of the 24-bit depth buffer the drawn ground is read back from.
-constexpr double kDepthSteps = double((1u << 24) - 1);
 
 double distanceToSegment(const QPointF &p, const QPointF &a, const QPointF &b)
 {
@@ -54,16 +52,6 @@ bool isScreenFacing(const Symbol &symbol)
 {
     return symbol.kind() == Symbol::Kind::SimpleMarker ||
            symbol.kind() == Symbol::Kind::PictureMarker || symbol.kind() == Symbol::Kind::Text;
-}
-
-// How far behind the drawn ground a point at that depth still counts as seen: the
-// renderer's metres plus its depth steps, which grow with the square of the distance.
-double groundToleranceM(const ViewProjection &projection, double depthM)
-{
-    const double n = projection.nearPlaneM();
-    const double f = projection.farPlaneM();
-    const double stepM = depthM * depthM * (f - n) / (f * n * kDepthSteps);
-    return TerrainDepth::kToleranceM + TerrainDepth::kToleranceSteps * stepM;
 }
 
 } // namespace
@@ -230,7 +218,7 @@ bool GraphicsHitTester::hiddenByGround(const Vec3d &point) const
     // that the drawn ground may be off by, lies no nearer than the tolerance in front of it.
     // Off the picture no ground is drawn.
     const QRectF picture(QPointF(0.0, 0.0), m_projection.viewportSize());
-    const double reachM = depthM - groundToleranceM(m_projection, depthM);
+    const double reachM = depthM - TerrainDepth::toleranceAt(m_projection, depthM);
     if (!(reachM > 0.0)) {
         return false;
     }
