@@ -353,19 +353,21 @@ void GlobeTiles::invalidate(const std::vector<QRectF> &lonLatAreas)
 {
     // Neighbours that only share an edge with a changed area are rebuilt too: their edge
     // vertices must keep matching the tiles inside it.
-    auto touches = [](const QRectF &a, const QRectF &b) {
-        return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() &&
-               b.top() <= a.bottom();
+    const auto changed = [&lonLatAreas](const TileKey &key) {
+        const QRectF area = areaOf(key);
+        return std::any_of(lonLatAreas.begin(), lonLatAreas.end(), [&area](const QRectF &a) {
+            return a.left() <= area.right() && area.left() <= a.right() &&
+                   a.top() <= area.bottom() && area.top() <= a.bottom();
+        });
     };
     for (auto it = m_cache.begin(); it != m_cache.end();) {
-        const QRectF area = areaOf(it->mesh ? it->mesh->key : TileKey{});
-        const bool changed = std::any_of(lonLatAreas.begin(), lonLatAreas.end(),
-                                         [&](const QRectF &a) { return touches(a, area); });
-        it = changed ? m_cache.erase(it) : std::next(it);
+        it = changed(TileKey::unpacked(it.key())) ? m_cache.erase(it) : std::next(it);
     }
-    // Height ranges are measured again as the selection asks; sorting out those that kept
-    // theirs is not worth it.
-    m_heightRanges.clear();
+    // Ranges elsewhere still hold: measuring every tile the selection visits again would cost
+    // each arriving elevation tile a survey of the whole view.
+    for (auto it = m_heightRanges.begin(); it != m_heightRanges.end();) {
+        it = changed(TileKey::unpacked(it.key())) ? m_heightRanges.erase(it) : std::next(it);
+    }
     ++m_generation;
 }
 

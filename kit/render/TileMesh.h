@@ -20,6 +20,10 @@ struct TileKey
     double west() const { return -180.0 + x * sizeDeg(); }
     double north() const { return 90.0 - y * sizeDeg(); }
     quint64 packed() const { return (quint64(level) << 48) | (quint64(x) << 24) | quint64(y); }
+    static TileKey unpacked(quint64 packed)
+    {
+        return TileKey{int(packed >> 48), int((packed >> 24) & 0xffffff), int(packed & 0xffffff)};
+    }
     bool operator==(const TileKey &other) const
     {
         return level == other.level && x == other.x && y == other.y;

@@ -50,6 +50,7 @@ private slots:
     void tilesCoverEverySeenPoint();
     void tilesGetFinerTowardsTheCamera();
     void changedAreaRebuildsOnlyTheTilesThere();
+    void changedAreaMeasuresOnlyTheReliefThere();
     void meshesKeepCentimetresAndFollowTheHeights();
     void meshesAreCachedUntilInvalidated();
     void linesPassingBehindTheEyeAreClippedToTheNearPlane();
@@ -145,6 +146,39 @@ void GlobeTilesTest::changedAreaRebuildsOnlyTheTilesThere()
     }
     QVERIFY(rebuilt >= 1 && rebuilt < int(after.size()));
     QVERIFY(tileAt(after, kLon, kLat) != centre);
+}
+
+void GlobeTilesTest::changedAreaMeasuresOnlyTheReliefThere()
+{
+    // Tiles of elevation data arrive one by one while the view stands still; each must cost
+    // the heights of its own area, not a new survey of every tile the selection looks at.
+    GlobeTiles tiles;
+    const ViewProjection view(Camera(kLat, kLon, 3000.0, 0, 70.0, 0), kViewport);
+    int calls = 0;
+    const GlobeTiles::HeightFunction hills = [&calls](double lon, double lat) {
+        ++calls;
+        return 500.0 * std::sin(lon * 40.0) * std::cos(lat * 40.0);
+    };
+    tiles.select(view, hills, true);
+    const int firstCalls = calls;
+    // A small area about the ground at the centre of the view.
+    const Ray ray = view.rayThroughPixel(QPointF(kViewport.width() / 2, kViewport.height() / 2));
+    const Geodetic centre =
+        Geodesy::fromEcef(ray.origin + ray.direction * Geodesy::rayEllipsoidIntersection(
+                                                           ray.origin, ray.direction, 0.0));
+    const QRectF changed(centre.longitude - 1e-3, centre.latitude - 1e-3, 2e-3, 2e-3);
+    calls = 0;
+    tiles.invalidate({changed});
+    const auto after = tiles.select(view, hills, true);
+    QVERIFY2(calls > 0 && calls < firstCalls / 4,
+             qPrintable(QString("%1 of %2").arg(calls).arg(firstCalls)));
+    // And the view is tiled as if it had started afresh.
+    GlobeTiles fresh;
+    const auto expected = fresh.select(view, hills, true);
+    QCOMPARE(after.size(), expected.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        QVERIFY(after[i]->key == expected[i]->key);
+    }
 }
 
 void GlobeTilesTest::meshesKeepCentimetresAndFollowTheHeights()
