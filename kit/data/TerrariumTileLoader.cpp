@@ -1,7 +1,9 @@
 #include "data/TerrariumTileLoader.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -22,6 +24,8 @@ namespace {
 /// A tile wanted this recently is in view and is not dropped to make room.
 constexpr std::chrono::milliseconds kInViewFor{3000};
 constexpr int kTilePx = 256;
+/// Set on a reply cut off for sending more than a tile can be.
+constexpr char kTooLargeProperty[] = "globeTooLarge";
 
 } // namespace
 
@@ -239,6 +243,12 @@ void TerrariumTileLoader::start(const TerrariumTile::Key &key)
     request.setTransferTimeout(kTransferTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     QNetworkReply *reply = m_network->get(request);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kMaxReplyBytes || total > kMaxReplyBytes) {
+            reply->setProperty(kTooLargeProperty, true);
+            reply->abort();
+        }
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, key] { finished(reply, key); });
 }
 
@@ -249,10 +259,24 @@ void TerrariumTileLoader::finished(QNetworkReply *reply, const TerrariumTile::Ke
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     std::shared_ptr<const TerrariumTile> tile;
     bool unreachable = false;
-    if (reply->error() == QNetworkReply::NoError) {
-        const QImage image = QImage::fromData(reply->readAll());
-        const TerrariumTile decoded = TerrariumTile::fromImage(key, image);
-        if (decoded.isNull()) {
+    if (reply->property(kTooLargeProperty).toBool()) {
+        reportOnce(QStringLiteral("sent more than %1 bytes for a tile: ").arg(kMaxReplyBytes) +
+                   address);
+    } else if (reply->error() == QNetworkReply::NoError) {
+        QByteArray bytes = reply->readAll();
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        // The header gives the size: a picture too large is not decoded at all.
+        const QSize size = reader.size();
+        const bool tooLarge = size.width() > kMaxTileSidePx || size.height() > kMaxTileSidePx;
+        const TerrariumTile decoded = size.isValid() && !tooLarge
+                                          ? TerrariumTile::fromImage(key, reader.read())
+                                          : TerrariumTile();
+        if (tooLarge) {
+            reportOnce(
+                QStringLiteral("sent a tile larger than %1 pixels a side: ").arg(kMaxTileSidePx) +
+                address);
+        } else if (decoded.isNull()) {
             reportOnce(QStringLiteral("sent a tile that is not a Terrarium picture: ") + address);
         } else {
             tile = std::make_shared<const TerrariumTile>(decoded);

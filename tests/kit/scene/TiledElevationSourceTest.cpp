@@ -240,6 +240,9 @@ void TiledElevationSourceTest::problemsAreLoggedOnceAndTheBaseServes_data()
     QTest::newRow("tile not found") << QString("404");
     QTest::newRow("broken picture") << QString("broken");
     QTest::newRow("not a square") << QString("oblong");
+    // Both would be good tiles but for their size, which could exhaust the memory.
+    QTest::newRow("more bytes than a tile") << QString("padded");
+    QTest::newRow("larger than a tile") << QString("huge");
     QTest::newRow("nobody listening") << QString("refused");
     QTest::newRow("no host") << QString("no host");
     QTest::newRow("not http") << QString("ftp");
@@ -260,6 +263,20 @@ void TiledElevationSourceTest::problemsAreLoggedOnceAndTheBaseServes()
             QImage(256, 100, QImage::Format_RGB32).save(&buffer, "PNG");
             return TileServer::Answer{200, bytes};
         }
+        if (problem == "padded") {
+            return TileServer::Answer{
+                200,
+                terrariumPng(100.0) + QByteArray(int(TerrariumTileLoader::kMaxReplyBytes), ' ')};
+        }
+        if (problem == "huge") {
+            QImage image(4096, 4096, QImage::Format_RGB32);
+            image.fill(qRgb(0x80, 0x64, 0));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return TileServer::Answer{200, bytes};
+        }
         return TileServer::Answer{404, QByteArray("no such tile")};
     };
     QUrl url = server.url();
@@ -277,7 +294,8 @@ void TiledElevationSourceTest::problemsAreLoggedOnceAndTheBaseServes()
         source.requestArea(areaInTile(i), kSpacingDeg);
     }
     QTRY_COMPARE(g_serviceLines - before, 1);
-    if (problem == "404" || problem == "broken" || problem == "oblong") {
+    if (problem == "404" || problem == "broken" || problem == "oblong" || problem == "padded" ||
+        problem == "huge") {
         QTRY_COMPARE(server.paths.size(), 3);
     }
     QTest::qWait(300);
