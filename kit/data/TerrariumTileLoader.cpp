@@ -30,7 +30,7 @@ constexpr char kTooLargeProperty[] = "globeTooLarge";
 } // namespace
 
 TerrariumTileLoader::TerrariumTileLoader(const QUrl &url, QObject *parent)
-    : QObject(parent), m_url(url), m_base(url.toString(QUrl::StripTrailingSlash))
+    : QObject(parent), m_url(url)
 {
     const QString scheme = url.scheme().toLower();
     const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
@@ -64,7 +64,17 @@ int TerrariumTileLoader::zoomFor(double spacingDeg)
 
 QUrl TerrariumTileLoader::tileUrl(const TerrariumTile::Key &key) const
 {
-    return QUrl(m_base + QStringLiteral("/%1/%2/%3.png").arg(key.zoom).arg(key.x).arg(key.y));
+    // Only the path grows: a query of the service's address (a key, say) stays a query, and
+    // the scheme and host stay those that were checked.
+    QUrl url = m_url;
+    QString path = url.path(QUrl::FullyEncoded);
+    while (path.endsWith(QLatin1Char('/'))) {
+        path.chop(1);
+    }
+    url.setPath(path + QStringLiteral("/%1/%2/%3.png").arg(key.zoom).arg(key.x).arg(key.y),
+                QUrl::TolerantMode);
+    url.setFragment(QString());
+    return url;
 }
 
 QRectF TerrariumTileLoader::areaOf(const TerrariumTile::Key &key)

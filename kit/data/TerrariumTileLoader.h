@@ -82,7 +82,6 @@ private:
     static QRectF areaOf(const TerrariumTile::Key &key);
 
     QUrl m_url;
-    QString m_base;
     bool m_canFetch = false;
     QNetworkAccessManager *m_network = nullptr;
     mutable std::atomic_bool m_reported{false};

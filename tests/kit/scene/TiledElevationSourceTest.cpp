@@ -160,6 +160,8 @@ private slots:
     void cleanupTestCase();
     void arrivingTileRaisesTheGround();
     void requestsAreBounded();
+    void tileAddressesGrowOnlyThePath_data();
+    void tileAddressesGrowOnlyThePath();
     void problemsAreLoggedOnceAndTheBaseServes_data();
     void problemsAreLoggedOnceAndTheBaseServes();
 };
@@ -232,6 +234,33 @@ void TiledElevationSourceTest::requestsAreBounded()
     double height = 0.0;
     QVERIFY(source.heightAt(areaInTile(kAreas - 1).center().x(), kLat, &height));
     QVERIFY(height > 100.0 && height < 2700.0);
+}
+
+void TiledElevationSourceTest::tileAddressesGrowOnlyThePath_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("tile");
+    QTest::newRow("path") << "https://tiles.example/terrain"
+                          << "https://tiles.example/terrain/12/2138/1457.png";
+    QTest::newRow("trailing slash") << "https://tiles.example/terrain/"
+                                    << "https://tiles.example/terrain/12/2138/1457.png";
+    QTest::newRow("host only") << "http://tiles.example:8080"
+                               << "http://tiles.example:8080/12/2138/1457.png";
+    QTest::newRow("service key") << "https://tiles.example/terrain?key=a%20b&v=2"
+                                 << "https://tiles.example/terrain/12/2138/1457.png?key=a%20b&v=2";
+    QTest::newRow("fragment") << "https://tiles.example/terrain#top"
+                              << "https://tiles.example/terrain/12/2138/1457.png";
+    QTest::newRow("escaped path") << "https://tiles.example/a%2Fb/terrain"
+                                  << "https://tiles.example/a%2Fb/terrain/12/2138/1457.png";
+}
+
+void TiledElevationSourceTest::tileAddressesGrowOnlyThePath()
+{
+    QFETCH(QString, service);
+    QFETCH(QString, tile);
+    const TerrariumTileLoader loader{QUrl(service)};
+    QVERIFY(loader.canFetch());
+    QCOMPARE(loader.tileUrl(TerrariumTile::Key{12, 2138, 1457}).toString(QUrl::FullyEncoded), tile);
 }
 
 void TiledElevationSourceTest::problemsAreLoggedOnceAndTheBaseServes_data()
