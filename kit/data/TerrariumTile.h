@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <vector>
 
 namespace Globe {
@@ -47,6 +48,13 @@ public:
     /// Bilinear between pixel centres, clamped at the tile's edges; the place must lie in the
     /// tile.
     double heightAt(double longitude, double latitude) const;
+    /// Metres at one pixel (column eastwards, row southwards), clamped into the tile.
+    float pixel(int column, int row) const
+    {
+        column = std::clamp(column, 0, m_side - 1);
+        row = std::clamp(row, 0, m_side - 1);
+        return m_heights[size_t(row) * size_t(m_side) + size_t(column)];
+    }
     /// Bytes held, for the cache's bound.
     size_t byteSize() const { return m_heights.size() * sizeof(float); }
 

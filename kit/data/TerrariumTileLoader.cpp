@@ -110,11 +110,42 @@ bool TerrariumTileLoader::heightAt(double longitude, double latitude, double *he
                                      std::min(int(y0 * count), count - 1)};
         const auto found = m_held.constFind(key.packed());
         if (found != m_held.constEnd()) {
-            *heightM = found->tile->heightAt(wrapped, latitude);
+            *heightM = sampleAcrossEdges(*found->tile, x0 * count, y0 * count);
             return true;
         }
     }
     return false;
+}
+
+double TerrariumTileLoader::sampleAcrossEdges(const TerrariumTile &tile, double tileX,
+                                              double tileY) const
+{
+    // Pixel centres, counted over the whole zoom level.
+    const int side = tile.sidePx();
+    const TerrariumTile::Key key = tile.key();
+    const int count = 1 << key.zoom;
+    const double x = tileX * side - 0.5;
+    const double y = std::clamp(tileY * side - 0.5, 0.0, double(count) * side - 1.0);
+    const int column = int(std::floor(x));
+    const int row = std::min(int(std::floor(y)), count * side - 2);
+    const double fx = x - column;
+    const double fy = y - row;
+    // Within half a pixel of an edge the neighbour tile holds the other pixels; where it is
+    // not held (or is of another size) the tile's own edge stands in, as inside one tile.
+    const auto at = [&](int c, int r) {
+        const int tx = int(std::floor(double(c) / side));
+        const int ty = r / side;
+        if (tx != key.x || ty != key.y) {
+            const TerrariumTile::Key other{key.zoom, (tx + count) % count, ty};
+            const auto found = m_held.constFind(other.packed());
+            if (found != m_held.constEnd() && found->tile->sidePx() == side) {
+                return double(found->tile->pixel(c - tx * side, r - ty * side));
+            }
+        }
+        return double(tile.pixel(c - key.x * side, r - key.y * side));
+    };
+    return (at(column, row) * (1.0 - fx) + at(column + 1, row) * fx) * (1.0 - fy) +
+           (at(column, row + 1) * (1.0 - fx) + at(column + 1, row + 1) * fx) * fy;
 }
 
 void TerrariumTileLoader::request(const QRectF &lonLatArea, double spacingDeg) const

@@ -80,6 +80,9 @@ private:
     /// Drops the least recently wanted tile if it was not wanted lately; false if none may go.
     bool dropStaleTile(QRectF *droppedArea);
     static QRectF areaOf(const TerrariumTile::Key &key);
+    /// Bilinear at a place (in tiles of `tile`'s zoom) held by `tile`, taking the pixels
+    /// beyond its edges from the neighbours held; under the lock.
+    double sampleAcrossEdges(const TerrariumTile &tile, double tileX, double tileY) const;
 
     QUrl m_url;
     bool m_canFetch = false;

@@ -160,6 +160,7 @@ private slots:
     void cleanupTestCase();
     void arrivingTileRaisesTheGround();
     void requestsAreBounded();
+    void slopesRunOnAcrossTileEdges();
     void tileAddressesGrowOnlyThePath_data();
     void tileAddressesGrowOnlyThePath();
     void problemsAreLoggedOnceAndTheBaseServes_data();
@@ -234,6 +235,36 @@ void TiledElevationSourceTest::requestsAreBounded()
     double height = 0.0;
     QVERIFY(source.heightAt(areaInTile(kAreas - 1).center().x(), kLat, &height));
     QVERIFY(height > 100.0 && height < 2700.0);
+}
+
+void TiledElevationSourceTest::slopesRunOnAcrossTileEdges()
+{
+    // Two neighbour tiles of one ramp, rising 10 m per pixel eastwards across both: the
+    // ground must keep rising evenly over their shared edge, with no step there.
+    const int west = int(std::floor(TerrariumTile::tileX(kZoom, kLon)));
+    TileServer server;
+    server.answer = [west](const QString &path) {
+        const int x = path.section('/', 3, 3).toInt();
+        return TileServer::Answer{200, terrariumPng(2000.0 + 2560.0 * (x - west))};
+    };
+    TiledElevationSource source(server.url());
+    QSignalSpy changed(&source, &ElevationSource::heightsChanged);
+    source.requestArea(areaInTile(0), kSpacingDeg);
+    source.requestArea(areaInTile(1), kSpacingDeg);
+    QTRY_COMPARE(changed.count(), 2);
+    const double pixelDeg = kTileDeg / 256.0;
+    const double edge = (west + 1) * kTileDeg - 180.0;
+    for (double pixels : {-3.0, -0.75, -0.5, -0.25, 0.0, 0.25, 0.5, 0.75, 3.0}) {
+        const double lon = edge + pixels * pixelDeg;
+        const double column = (TerrariumTile::tileX(kZoom, lon) - west) * 256.0 - 0.5;
+        double height = 0.0;
+        QVERIFY(source.heightAt(lon, kLat, &height));
+        QVERIFY2(std::abs(height - (2000.0 + 10.0 * column)) < 0.05,
+                 qPrintable(QString("%1 pixels from the edge: %2 m, not %3 m")
+                                .arg(pixels)
+                                .arg(height)
+                                .arg(2000.0 + 10.0 * column)));
+    }
 }
 
 void TiledElevationSourceTest::tileAddressesGrowOnlyThePath_data()
