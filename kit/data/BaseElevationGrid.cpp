@@ -106,8 +106,10 @@ double BaseElevationGrid::heightAt(double longitude, double latitude) const
     if (m_heights.empty() || !std::isfinite(longitude) || !std::isfinite(latitude)) {
         return 0.0;
     }
+    // Wrapped first: a longitude many turns away would overflow the column index.
+    const double wrapped = longitude - 360.0 * std::floor((longitude + 180.0) / 360.0);
     // Cell centres lie half a cell in from the grid's west and north edges.
-    const double x = (longitude + 180.0) / kCellDeg - 0.5;
+    const double x = (wrapped + 180.0) / kCellDeg - 0.5;
     const double y = std::clamp((90.0 - latitude) / kCellDeg - 0.5, 0.0, double(kRows - 1));
     const double x0 = std::floor(x);
     const double y0 = std::min(std::floor(y), double(kRows - 2));

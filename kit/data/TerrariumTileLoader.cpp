@@ -93,7 +93,7 @@ QRectF TerrariumTileLoader::areaOf(const TerrariumTile::Key &key)
 bool TerrariumTileLoader::heightAt(double longitude, double latitude, double *heightM) const
 {
     if (m_heldCount.load(std::memory_order_relaxed) == 0 || !std::isfinite(longitude) ||
-        std::abs(latitude) > TerrariumTile::kMaxLatitudeDeg) {
+        !std::isfinite(latitude) || std::abs(latitude) > TerrariumTile::kMaxLatitudeDeg) {
         return false;
     }
     const double wrapped = longitude - 360.0 * std::floor((longitude + 180.0) / 360.0);

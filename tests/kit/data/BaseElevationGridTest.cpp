@@ -118,6 +118,13 @@ void BaseElevationGridTest::continuousAcrossTheAntimeridianAndTheHalves()
     }
     QVERIFY(std::abs(grid.heightAt(-0.001, 20.0) - grid.heightAt(0.001, 20.0)) < 1.0);
     QVERIFY(grid.heightAt(0.0, 20.0) > 100.0);
+    // A place is the same place any number of turns around.
+    const double everest = grid.heightAt(86.925, 27.988);
+    for (double turns : {1.0, -2.0, 1.0e7, -1.0e9}) {
+        const double height = grid.heightAt(86.925 + 360.0 * turns, 27.988);
+        QVERIFY2(std::abs(height - everest) < 1.0,
+                 qPrintable(QString("%1 turns: %2 m").arg(turns).arg(height)));
+    }
 }
 
 void BaseElevationGridTest::spikesAndGapsAreFilledFromNeighbours()

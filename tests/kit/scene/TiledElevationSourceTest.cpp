@@ -203,6 +203,9 @@ void TiledElevationSourceTest::arrivingTileRaisesTheGround()
     QVERIFY(source.heightAt(kLon, kLat, &height));
     QVERIFY2(std::abs(height - (2000.0 + 10.0 * column)) < 0.05,
              qPrintable(QString::number(height)));
+    // A place that is not a number finds no tile.
+    QVERIFY(source.heightAt(kLon, qQNaN(), &height));
+    QCOMPARE(height, BaseElevationGrid::shared().heightAt(kLon, qQNaN()));
     // Outside the tile the base elevation still answers.
     QVERIFY(source.heightAt(kLon + 1.0, kLat, &height));
     QCOMPARE(height, BaseElevationGrid::shared().heightAt(kLon + 1.0, kLat));
