@@ -340,6 +340,9 @@ void TerrariumTileLoader::finished(QNetworkReply *reply, const TerrariumTile::Ke
             m_queue.clear();
             m_queued.clear();
         } else if (!tile) {
+            if (m_failed.size() >= kMaxFailedTiles) {
+                m_failed.clear();
+            }
             m_failed.insert(packed);
         } else {
             m_held.insert(packed, Held{tile, Clock::now()});

@@ -32,6 +32,9 @@ public:
     static constexpr int kMaxConcurrentRequests = 6;
     static constexpr int kMaxQueuedRequests = 64;
     static constexpr int kMaxHeldTiles = 128;
+    /// Tiles that failed are remembered, and not asked for again, up to this many; then the
+    /// list starts afresh, so that a long session over a broken service stays bounded.
+    static constexpr int kMaxFailedTiles = 4096;
     static constexpr int kTransferTimeoutMs = 15000;
     /// A tile is a PNG of 256 (at most 512) pixels a side, well under a megabyte; anything
     /// bigger is refused before it can take the memory of the whole cache.
