@@ -18,7 +18,9 @@ public:
 
     ElevationSourceListModel *elevationSources() const { return m_elevationSources; }
 
-    /// Metres above the ellipsoid at that place; never blocks; any thread.
+    /// Metres above the ellipsoid at that place; never blocks. On the GUI thread, or on the
+    /// render thread while the GUI thread waits for it (synchronising): the list of sources
+    /// is the GUI thread's.
     double elevationAt(double longitude, double latitude) const;
     /// Tells every source that the view needs heights over `lonLatArea` (degrees, x west, y
     /// south), about `spacingDeg` apart, so that sources which fetch data can start.
