@@ -61,23 +61,4 @@ TerrariumTile TerrariumTile::fromImage(const Key &key, const QImage &image)
     return tile;
 }
 
-double TerrariumTile::heightAt(double longitude, double latitude) const
-{
-    if (isNull()) {
-        return 0.0;
-    }
-    const double wrapped = longitude - 360.0 * std::floor((longitude + 180.0) / 360.0);
-    const double last = double(m_side - 1);
-    const double x = std::clamp((tileX(m_key.zoom, wrapped) - m_key.x) * m_side - 0.5, 0.0, last);
-    const double y = std::clamp((tileY(m_key.zoom, latitude) - m_key.y) * m_side - 0.5, 0.0, last);
-    const int x0 = std::min(int(x), m_side - 2);
-    const int y0 = std::min(int(y), m_side - 2);
-    const double fx = x - x0;
-    const double fy = y - y0;
-    const float *north = &m_heights[size_t(y0 * m_side + x0)];
-    const float *south = north + m_side;
-    return (north[0] * (1.0 - fx) + north[1] * fx) * (1.0 - fy) +
-           (south[0] * (1.0 - fx) + south[1] * fx) * fy;
-}
-
 } // namespace Globe

@@ -45,9 +45,6 @@ public:
     bool isNull() const { return m_side == 0; }
     Key key() const { return m_key; }
     int sidePx() const { return m_side; }
-    /// Bilinear between pixel centres, clamped at the tile's edges; the place must lie in the
-    /// tile.
-    double heightAt(double longitude, double latitude) const;
     /// Metres at one pixel (column eastwards, row southwards), clamped into the tile.
     float pixel(int column, int row) const
     {

@@ -8,17 +8,6 @@
 
 using namespace Globe;
 
-namespace {
-
-QRgb encode(double heightM)
-{
-    const double value = heightM + 32768.0;
-    const int whole = int(std::floor(value));
-    return qRgb(whole >> 8, whole & 0xff, int(std::round((value - whole) * 256.0)));
-}
-
-} // namespace
-
 /// Terrarium pixels, Web Mercator tile addressing and the zoom a spacing asks for.
 class TerrariumTileTest : public QObject
 {
@@ -29,7 +18,6 @@ private slots:
     void decodesPixels();
     void keysOfKnownPlaces_data();
     void keysOfKnownPlaces();
-    void samplesBetweenPixelCentres();
     void rejectsPicturesThatAreNoTiles();
     void zoomMatchesTheSpacing();
 };
@@ -80,32 +68,6 @@ void TerrariumTileTest::keysOfKnownPlaces()
     QCOMPARE(key.zoom, zoom);
     QCOMPARE(key.x, x);
     QCOMPARE(key.y, y);
-}
-
-void TerrariumTileTest::samplesBetweenPixelCentres()
-{
-    // Heights rise 10 m per column eastwards and 1 m per row southwards.
-    QImage image(256, 256, QImage::Format_RGB32);
-    for (int row = 0; row < 256; ++row) {
-        for (int column = 0; column < 256; ++column) {
-            image.setPixel(column, row, encode(1000.0 + 10.0 * column + row));
-        }
-    }
-    const TerrariumTile::Key key{4, 8, 5};
-    const TerrariumTile tile = TerrariumTile::fromImage(key, image);
-    QVERIFY(!tile.isNull());
-    const auto lonAt = [&](double px) { return (key.x + px / 256.0) / 16.0 * 360.0 - 180.0; };
-    const auto latAt = [&](double py) {
-        const double n = M_PI * (1.0 - 2.0 * (key.y + py / 256.0) / 16.0);
-        return std::atan(std::sinh(n)) * 180.0 / M_PI;
-    };
-    // A pixel's centre gives its value, half-way between two centres the mean.
-    QCOMPARE(tile.heightAt(lonAt(10.5), latAt(20.5)), 1000.0 + 100.0 + 20.0);
-    QVERIFY(std::abs(tile.heightAt(lonAt(11.0), latAt(20.5)) - 1125.0) < 1e-6);
-    QVERIFY(std::abs(tile.heightAt(lonAt(128.0), latAt(128.0)) - (1000.0 + 1275.0 + 127.5)) < 1e-6);
-    // At the edges the outermost pixels hold.
-    QVERIFY(std::abs(tile.heightAt(lonAt(0.0), latAt(0.0)) - 1000.0) < 1e-6);
-    QVERIFY(std::abs(tile.heightAt(lonAt(256.0), latAt(256.0)) - (1000.0 + 2550.0 + 255.0)) < 1e-6);
 }
 
 void TerrariumTileTest::rejectsPicturesThatAreNoTiles()
