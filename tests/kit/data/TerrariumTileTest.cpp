@@ -1,8 +1,6 @@
 #include <QImage>
 #include <QtTest>
 
-#include <cmath>
-
 #include "data/TerrariumTile.h"
 #include "data/TerrariumTileLoader.h"
 
