@@ -299,7 +299,12 @@ void TerrariumTileLoader::finished(QNetworkReply *reply, const TerrariumTile::Ke
     const QString address = reply->url().toString();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     std::shared_ptr<const TerrariumTile> tile;
-    bool unreachable = false;
+    // A busy server, a timeout or no connection says nothing about the tile: it is asked for
+    // again after the pause. Any other answer is the tile's own and holds for the session.
+    const bool serverTrouble = status == 408 || status == 429 || status >= 500 ||
+                               reply->error() == QNetworkReply::OperationCanceledError ||
+                               reply->error() == QNetworkReply::TimeoutError;
+    bool pauseRequests = false;
     if (reply->property(kTooLargeProperty).toBool()) {
         reportOnce(QStringLiteral("sent more than %1 bytes for a tile: ").arg(kMaxReplyBytes) +
                    address);
@@ -322,10 +327,14 @@ void TerrariumTileLoader::finished(QNetworkReply *reply, const TerrariumTile::Ke
         } else {
             tile = std::make_shared<const TerrariumTile>(decoded);
         }
-    } else if (status > 0) {
+    } else if (status > 0 && !serverTrouble) {
         reportOnce(QStringLiteral("answered HTTP %1 for %2").arg(status).arg(address));
+    } else if (status > 0) {
+        pauseRequests = true;
+        reportOnce(
+            QStringLiteral("answered HTTP %1 for %2, asking again later").arg(status).arg(address));
     } else {
-        unreachable = true;
+        pauseRequests = true;
         reportOnce(
             QStringLiteral("cannot be reached (%1) at %2").arg(reply->errorString(), address));
     }
@@ -334,7 +343,7 @@ void TerrariumTileLoader::finished(QNetworkReply *reply, const TerrariumTile::Ke
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_inFlight.remove(packed);
-        if (unreachable) {
+        if (pauseRequests) {
             // Everything queued would fail the same way; the view asks again after the pause.
             m_offlineUntil = Clock::now() + std::chrono::milliseconds(kOfflinePauseMs);
             m_queue.clear();

@@ -306,6 +306,7 @@ void TiledElevationSourceTest::problemsAreLoggedOnceAndTheBaseServes_data()
     // Both would be good tiles but for their size, which could exhaust the memory.
     QTest::newRow("more bytes than a tile") << QString("padded");
     QTest::newRow("larger than a tile") << QString("huge");
+    QTest::newRow("server busy") << QString("503");
     QTest::newRow("nobody listening") << QString("refused");
     QTest::newRow("no host") << QString("no host");
     QTest::newRow("not http") << QString("ftp");
@@ -340,6 +341,9 @@ void TiledElevationSourceTest::problemsAreLoggedOnceAndTheBaseServes()
             image.save(&buffer, "PNG");
             return TileServer::Answer{200, bytes};
         }
+        if (problem == "503") {
+            return TileServer::Answer{503, QByteArray("busy")};
+        }
         return TileServer::Answer{404, QByteArray("no such tile")};
     };
     QUrl url = server.url();
@@ -370,10 +374,13 @@ void TiledElevationSourceTest::problemsAreLoggedOnceAndTheBaseServes()
         QVERIFY(source.heightAt(at.x(), at.y(), &height));
         QCOMPARE(height, BaseElevationGrid::shared().heightAt(at.x(), at.y()));
     }
-    // A tile that failed is not asked for again.
+    // A tile that failed is not asked for again, nor anything while the server is in trouble.
     source.requestArea(areaInTile(), kSpacingDeg);
     QTest::qWait(200);
     QVERIFY(server.paths.size() <= 3);
+    if (problem == "503") {
+        QVERIFY(server.paths.size() <= TerrariumTileLoader::kMaxConcurrentRequests);
+    }
 }
 
 QTEST_GUILESS_MAIN(TiledElevationSourceTest)
