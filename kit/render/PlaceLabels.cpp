@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "geometry/Geodesy.h"
+
 namespace Globe {
 
 namespace {
@@ -19,6 +21,7 @@ double PlaceLabels::minimumPopulation(double distanceM)
 }
 
 void PlaceLabels::collect(const ViewProjection &projection, const QVector<Place> &places,
+                          const std::function<double(double, double)> &groundAt,
                           SymbolImages &images, double devicePixelRatio,
                           std::vector<BillboardItem> *labels)
 {
@@ -42,6 +45,13 @@ void PlaceLabels::collect(const ViewProjection &projection, const QVector<Place>
         if (!projection.project(place.ecef, &pixel) || !screen.contains(pixel)) {
             continue;
         }
+        // Only places on the screen get their ground: a place on the ellipsoid would lie
+        // under raised terrain, hidden by it.
+        const Vec3d onGround = Geodesy::toEcef(place.longitude, place.latitude,
+                                               groundAt(place.longitude, place.latitude));
+        if (!projection.project(onGround, &pixel) || !screen.contains(pixel)) {
+            continue;
+        }
         const bool major = place.population >= kMajorPopulation;
         const QSizeF box = SymbolImages::placeLabelSize(place.name, major);
         const QRectF relative(-SymbolImages::kLabelDotPx, -box.height() / 2.0, box.width(),
@@ -60,7 +70,7 @@ void PlaceLabels::collect(const ViewProjection &projection, const QVector<Place>
             continue;
         }
         taken.push_back(onScreen);
-        labels->push_back(BillboardItem{place.ecef, relative,
+        labels->push_back(BillboardItem{onGround, relative,
                                         images.placeLabel(place.name, major, devicePixelRatio)});
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QVector>
 
+#include <functional>
 #include <vector>
 
 #include "data/Place.h"
@@ -21,10 +22,11 @@ public:
     /// The smallest population labelled at `distanceM` from the camera.
     static double minimumPopulation(double distanceM);
 
-    /// Appends the chosen labels, largest places first.
+    /// Appends the chosen labels, largest places first, each on the ground `groundAt` gives
+    /// (metres above the ellipsoid at a longitude and latitude).
     static void collect(const ViewProjection &projection, const QVector<Place> &places,
-                        SymbolImages &images, double devicePixelRatio,
-                        std::vector<BillboardItem> *labels);
+                        const std::function<double(double, double)> &groundAt, SymbolImages &images,
+                        double devicePixelRatio, std::vector<BillboardItem> *labels);
 };
 
 } // namespace Globe

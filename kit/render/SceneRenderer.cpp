@@ -141,12 +141,10 @@ void SceneRenderer::synchronize(QQuickFramebufferObject *item)
         watchLoading(item);
         m_frame.drawGlobe = true;
         const bool hasTerrain = surface && !surface->elevationSources()->isEmpty();
-        m_frame.tiles = m_tiles.select(
-            projection,
-            [surface](double longitude, double latitude) {
-                return surface ? surface->elevationAt(longitude, latitude) : 0.0;
-            },
-            hasTerrain);
+        const GlobeTiles::HeightFunction groundAt = [surface](double longitude, double latitude) {
+            return surface ? surface->elevationAt(longitude, latitude) : 0.0;
+        };
+        m_frame.tiles = m_tiles.select(projection, groundAt, hasTerrain);
         m_frame.hasTerrain = hasTerrain;
         if (hasTerrain) {
             // Sources that fetch their data learn here what the view needs, and how fine.
@@ -158,7 +156,7 @@ void SceneRenderer::synchronize(QQuickFramebufferObject *item)
         if (scene->basemap()) {
             const PlaceIndex &places = PlaceIndex::shared();
             if (places.isReady()) {
-                PlaceLabels::collect(projection, places.places(), m_images,
+                PlaceLabels::collect(projection, places.places(), groundAt, m_images,
                                      m_frame.devicePixelRatio, &m_frame.billboards);
             }
             if (!m_imageryTaken &&

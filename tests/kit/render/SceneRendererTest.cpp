@@ -74,6 +74,22 @@ public:
     }
 };
 
+/// A plateau over the whole Earth, higher than any of the places.
+class PlateauSource : public ElevationSource
+{
+public:
+    bool heightAt(double, double, double *heightM) const override
+    {
+        *heightM = 2000.0;
+        return true;
+    }
+};
+
+bool isLabelWhite(QRgb c)
+{
+    return qRed(c) > 230 && qGreen(c) > 230 && qBlue(c) > 230;
+}
+
 /// Pixels of the picture that pass `test`, and their bounding box.
 int countPixels(const QImage &image, bool (*test)(QRgb), QRect *bounds = nullptr,
                 const QRect &within = QRect())
@@ -139,6 +155,7 @@ private slots:
     void aGraphicWithoutAPositionIsLeftOut();
     void idleViewRendersNoFrames();
     void symbolsBehindTerrainAreHidden();
+    void placeLabelsStandOnTheTerrain();
     void screenshots();
     void terrainScreenshot();
 
@@ -524,6 +541,27 @@ void SceneRendererTest::symbolsBehindTerrainAreHidden()
     frame = grab();
     QVERIFY(countPixels(frame, isBlue) > 150);
     QVERIFY(countPixels(frame, isRed) > 150);
+}
+
+void SceneRendererTest::placeLabelsStandOnTheTerrain()
+{
+    waitForData();
+    if (PlaceIndex::shared().places().isEmpty()) {
+        QSKIP("No place data");
+    }
+    setCamera(Camera(kLat, kLon, 300000.0, 0.0, 0.0, 0.0));
+    // Above the credit line in the bottom corner, which is no place label.
+    const QRect labels(0, 0, kWidth, kHeight - 40);
+    const int onTheEllipsoid = countPixels(grab(), isLabelWhite, nullptr, labels);
+    QVERIFY(onTheEllipsoid > 200);
+
+    // Raised with the ground, the places are not buried under it.
+    PlateauSource plateau;
+    m_scene->baseSurface()->elevationSources()->append(&plateau);
+    const int onThePlateau = countPixels(grab(), isLabelWhite, nullptr, labels);
+    QVERIFY2(onThePlateau > onTheEllipsoid / 2,
+             qPrintable(QString("%1 against %2").arg(onThePlateau).arg(onTheEllipsoid)));
+    m_scene->baseSurface()->elevationSources()->clear();
 }
 
 void SceneRendererTest::terrainScreenshot()
