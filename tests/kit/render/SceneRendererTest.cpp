@@ -495,8 +495,16 @@ void SceneRendererTest::idleViewRendersNoFrames()
     auto *symbol = new SimpleMarkerSymbol(SimpleMarkerSymbolStyle::Circle, Qt::red, 20, m_owner);
     addOverlay()->graphics()->append(new Graphic(Point(kLon, kLat, 50.0), symbol, m_owner));
     waitForData();
-    QTest::qWait(200);
+    // The frames that loading brings may come late on a busy machine: wait until they are
+    // done, then an idle view must draw nothing at all.
     QSignalSpy swapped(m_window.get(), &QQuickWindow::frameSwapped);
+    QElapsedTimer settling;
+    settling.start();
+    do {
+        swapped.clear();
+        QTest::qWait(300);
+    } while (swapped.count() > 0 && settling.elapsed() < 10000);
+    swapped.clear();
     const int before = SceneRenderer::renderedFrameCount();
     QTest::qWait(300);
     QCOMPARE(swapped.count(), 0);
