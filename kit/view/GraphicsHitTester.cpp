@@ -11,8 +11,6 @@
 #include "Globe/SimpleMarkerSymbol.h"
 #include "data/ModelLibrary.h"
 #include "graphics/SymbolLayout.h"
-#include "render/BillboardPass.h"
-#include "render/TerrainDepth.h"
 
 namespace Globe {
 
@@ -57,7 +55,7 @@ bool isScreenFacing(const Symbol &symbol)
 } // namespace
 
 GraphicsHitTester::GraphicsHitTester(const ViewProjection &projection, const Surface *surface)
-    : m_projection(projection), m_ground(surface)
+    : m_projection(projection), m_ground(surface), m_occlusion(projection, surface)
 {
 }
 
@@ -97,7 +95,7 @@ QList<Graphic *> GraphicsHitTester::identify(const GraphicsOverlay &overlay, con
             break;
         }
         if (hit.screenFacing &&
-            hiddenByGround(place(hit.graphic->geometry().vertices().first(), placement))) {
+            m_occlusion.hides(place(hit.graphic->geometry().vertices().first(), placement))) {
             continue;
         }
         found.append(hit.graphic);
@@ -204,37 +202,6 @@ double GraphicsHitTester::distanceToLine(const QVector<Vertex> &vertices,
         }
     }
     return best;
-}
-
-bool GraphicsHitTester::hiddenByGround(const Vec3d &point) const
-{
-    QPointF pixel;
-    double depthM = 0.0;
-    if (!m_projection.project(point, &pixel, &depthM) ||
-        BillboardPass::hiddenByGlobe(m_projection.eye(), point)) {
-        return true;
-    }
-    // As drawing does: seen when the ground at its pixel, or at one of the few pixels above
-    // that the drawn ground may be off by, lies no nearer than the tolerance in front of it.
-    // Off the picture no ground is drawn.
-    const QRectF picture(QPointF(0.0, 0.0), m_projection.viewportSize());
-    const double reachM = depthM - TerrainDepth::toleranceAt(m_projection, depthM);
-    if (!(reachM > 0.0)) {
-        return false;
-    }
-    const int rises = int(std::ceil(TerrainDepth::kMeshErrorPx));
-    for (int rise = 0; rise <= rises; ++rise) {
-        const QPointF at(pixel.x(), pixel.y() - rise);
-        if (!picture.contains(at)) {
-            return false;
-        }
-        const Ray ray = m_projection.rayThroughPixel(at);
-        const double cosine = ray.direction.dot(m_projection.forward());
-        if (m_ground.firstHit(ray, reachM / cosine) < 0.0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace Globe

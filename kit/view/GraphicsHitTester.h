@@ -7,6 +7,7 @@
 
 #include "Globe/Geometry.h"
 #include "Globe/SymbolStyles.h"
+#include "render/GroundOcclusion.h"
 #include "scene/SurfaceIntersector.h"
 #include "scene/ViewProjection.h"
 
@@ -45,12 +46,9 @@ private:
     double distanceTo(const Graphic &graphic, const Symbol &symbol, SurfacePlacement placement,
                       double tolerance) const;
     double distanceToLine(const QVector<Vertex> &vertices, SurfacePlacement placement) const;
-    /// Whether the globe or the terrain between it and the eye hides a point, by the rules
-    /// the drawing of screen-facing symbols applies.
-    bool hiddenByGround(const Vec3d &point) const;
-
     const ViewProjection &m_projection;
     SurfaceIntersector m_ground;
+    GroundOcclusion m_occlusion;
     QPointF m_pixel;
     std::vector<Hit> m_hits;
 };
