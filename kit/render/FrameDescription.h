@@ -58,6 +58,9 @@ struct FrameDescription
     bool drawGlobe = false;
     /// The surface has elevation sources, so ground can hide symbols.
     bool hasTerrain = false;
+    /// Too many symbols may be hidden by the ground to test each along its sightline: they
+    /// are tested against the drawn ground's depth instead.
+    bool readGroundDepth = false;
     std::vector<std::shared_ptr<const TileMesh>> tiles;
     std::vector<BillboardItem> billboards;
     std::vector<LineItem> lines;

@@ -265,8 +265,13 @@ std::vector<std::shared_ptr<const TileMesh>> GlobeTiles::select(const ViewProjec
             }
         }
     }
+    m_highestGroundM = 0.0;
     for (const TileKey &key : leaves) {
         selection.tiles.push_back(meshFor(key, selection.heightAt));
+        if (hasTerrain) {
+            m_highestGroundM =
+                std::max(m_highestGroundM, heightRangeOf(key, selection.heightAt).highestM);
+        }
     }
     evict();
     return std::move(selection.tiles);

@@ -29,6 +29,9 @@ public:
     /// ellipsoid) for new meshes; `hasTerrain` refines tiles by their relief as well.
     std::vector<std::shared_ptr<const TileMesh>>
     select(const ViewProjection &projection, const HeightFunction &heightAt, bool hasTerrain);
+    /// The highest ground of the last selection, metres above the ellipsoid; 0 when it had
+    /// no terrain.
+    double highestGroundM() const { return m_highestGroundM; }
     /// Drops every cached mesh, for when the heights changed.
     void invalidate();
     /// Drops the cached meshes that touch any of these areas (degrees, x west, y south).
@@ -65,6 +68,7 @@ private:
 
     QHash<quint64, Entry> m_cache;
     QHash<quint64, HeightRange> m_heightRanges;
+    double m_highestGroundM = 0.0;
     quint64 m_frame = 0;
     int m_generation = 0;
 };

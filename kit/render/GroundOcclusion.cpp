@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/Geodesy.h"
 #include "render/BillboardPass.h"
 #include "render/TerrainDepth.h"
 
@@ -46,13 +47,30 @@ bool GroundOcclusion::hides(const Vec3d &point) const
     return true;
 }
 
-bool GroundOcclusion::clearAbove(const Vec3d &eye, const Vec3d &point, double groundRadiusM)
+bool GroundOcclusion::clearAbove(const Vec3d &eye, const Vec3d &point, double groundM)
 {
-    const Vec3d toEye = eye - point;
-    const double lengthSquared = toEye.dot(toEye);
-    const double t =
-        lengthSquared > 0.0 ? std::clamp(-point.dot(toEye) / lengthSquared, 0.0, 1.0) : 0.0;
-    return (point + toEye * t).length() > groundRadiusM;
+    // A chord between two points dips below the lower of them by at most L^2 / 8r, r the
+    // surface's smallest radius of curvature.
+    const double a = Geodesy::equatorialRadius();
+    const double b = Geodesy::polarRadius();
+    const double sagM = (eye - point).dot(eye - point) / (8.0 * b * b / a);
+    return std::min(heightAboveEllipsoidM(eye), heightAboveEllipsoidM(point)) - sagM > groundM;
+}
+
+double GroundOcclusion::heightAboveEllipsoidM(const Vec3d &ecef)
+{
+    // Along the radius rather than the normal: near the surface the two differ by millimetres,
+    // and this needs no iteration.
+    const double a = Geodesy::equatorialRadius();
+    const double b = Geodesy::polarRadius();
+    const double distance = ecef.length();
+    if (!(distance > 0.0)) {
+        return -a;
+    }
+    const Vec3d up = ecef * (1.0 / distance);
+    const double surface =
+        1.0 / std::sqrt((up.x * up.x + up.y * up.y) / (a * a) + up.z * up.z / (b * b));
+    return distance - surface;
 }
 
 } // namespace Globe

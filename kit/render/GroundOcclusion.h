@@ -22,11 +22,13 @@ public:
     /// Also true for a point the camera cannot see at all (behind it, or past the horizon).
     bool hides(const Vec3d &point) const;
 
-    /// Whether the straight sightline from the eye to `point` keeps farther from the Earth's
-    /// centre than `groundRadiusM` everywhere, so that no ground below that can hide it.
-    static bool clearAbove(const Vec3d &eye, const Vec3d &point, double groundRadiusM);
+    /// Whether the straight sightline from the eye to `point` keeps higher than
+    /// `groundM` above the ellipsoid all the way, so that no ground below that can hide it.
+    static bool clearAbove(const Vec3d &eye, const Vec3d &point, double groundM);
 
 private:
+    static double heightAboveEllipsoidM(const Vec3d &ecef);
+
     const ViewProjection &m_projection;
     SurfaceIntersector m_ground;
 };

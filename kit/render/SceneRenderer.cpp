@@ -11,6 +11,7 @@
 #include "Globe/SceneQuickView.h"
 #include "data/BlueMarbleImageryProvider.h"
 #include "data/PlaceIndex.h"
+#include "render/GroundOcclusion.h"
 #include "render/OverlayCollector.h"
 #include "render/PlaceLabels.h"
 #include "render/RenderLog.h"
@@ -20,6 +21,10 @@ namespace Globe {
 namespace {
 
 std::atomic_int g_renderedFrames{0};
+std::atomic_int g_groundDepthReads{0};
+/// More symbols low enough to be hidden than this, and reading the ground's depth back costs
+/// less than their sightlines.
+constexpr size_t kMaxSightlineTests = 32;
 
 } // namespace
 
@@ -37,6 +42,11 @@ SceneRenderer::~SceneRenderer()
 int SceneRenderer::renderedFrameCount()
 {
     return g_renderedFrames.load();
+}
+
+int SceneRenderer::groundDepthReadCount()
+{
+    return g_groundDepthReads.load();
 }
 
 QOpenGLFramebufferObject *SceneRenderer::createFramebufferObject(const QSize &size)
@@ -172,6 +182,35 @@ void SceneRenderer::synchronize(QQuickFramebufferObject *item)
     }
     m_overlays.collect(*view->graphicsOverlays(), surface, m_heightsGeneration, m_images,
                        m_frame.devicePixelRatio, &m_frame);
+    if (m_frame.hasTerrain) {
+        hideSymbolsBehindTheGround(projection, surface);
+    }
+}
+
+void SceneRenderer::hideSymbolsBehindTheGround(const ViewProjection &projection,
+                                               const Surface *surface)
+{
+    // Only a symbol whose sightline dips as low as the highest ground drawn can be hidden.
+    std::vector<BillboardItem> &items = m_frame.billboards;
+    const double highestGroundM = m_tiles.highestGroundM();
+    std::vector<size_t> low;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!GroundOcclusion::clearAbove(projection.eye(), items[i].ecef, highestGroundM)) {
+            low.push_back(i);
+            if (low.size() > kMaxSightlineTests) {
+                m_frame.readGroundDepth = true;
+                return;
+            }
+        }
+    }
+    // A few sightlines cost less than reading the ground's depth back, which stalls the
+    // frame half way.
+    const GroundOcclusion occlusion(projection, surface);
+    for (auto index = low.rbegin(); index != low.rend(); ++index) {
+        if (occlusion.hides(items[*index].ecef)) {
+            items.erase(items.begin() + std::ptrdiff_t(*index));
+        }
+    }
 }
 
 void SceneRenderer::initializePasses()
@@ -217,7 +256,8 @@ void SceneRenderer::render()
             }
         }
         // Only the ground may hide symbols: read its depth before lines and models draw.
-        if (m_frame.drawGlobe && m_frame.hasTerrain && !m_frame.billboards.empty()) {
+        if (m_frame.drawGlobe && m_frame.readGroundDepth) {
+            ++g_groundDepthReads;
             m_terrainDepth.read(viewportPx);
         } else {
             m_terrainDepth.clear();

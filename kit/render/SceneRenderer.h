@@ -38,6 +38,8 @@ public:
 
     /// Frames drawn so far (for tests of rendering on demand).
     static int renderedFrameCount();
+    /// Frames that read the ground's depth back, since the process started.
+    static int groundDepthReadCount();
 
 protected:
     QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override;
@@ -56,6 +58,9 @@ private:
     void watchLoading(QQuickFramebufferObject *item);
     void takeHeightChanges();
     void watchSurface(Surface *surface);
+    /// Leaves out the screen-facing symbols the terrain hides, or asks for the ground's depth
+    /// to find them when they are many.
+    void hideSymbolsBehindTheGround(const ViewProjection &projection, const Surface *surface);
     void initializePasses();
 
     FrameDescription m_frame;

@@ -154,6 +154,7 @@ private slots:
     void laterOverlaysDrawOnTop();
     void aGraphicWithoutAPositionIsLeftOut();
     void idleViewRendersNoFrames();
+    void symbolsBehindTerrainAreHidden_data();
     void symbolsBehindTerrainAreHidden();
     void placeLabelsStandOnTheTerrain();
     void screenshots();
@@ -516,8 +517,17 @@ void SceneRendererTest::idleViewRendersNoFrames()
     QVERIFY(swapped.count() <= 2);
 }
 
+void SceneRendererTest::symbolsBehindTerrainAreHidden_data()
+{
+    // A few symbols are tested along their sightlines, many against the ground's depth.
+    QTest::addColumn<int>("hiddenExtras");
+    QTest::newRow("few") << 0;
+    QTest::newRow("many") << 60;
+}
+
 void SceneRendererTest::symbolsBehindTerrainAreHidden()
 {
+    QFETCH(int, hiddenExtras);
     RidgeSource ridge;
     m_scene->baseSurface()->elevationSources()->append(&ridge);
     // Low, looking east just below the horizon, at the ridge 3.7 km away.
@@ -532,8 +542,14 @@ void SceneRendererTest::symbolsBehindTerrainAreHidden()
     overlay->graphics()->append(new Graphic(Point(kLon + 0.04, kLat, 0.0), green, m_owner));
     auto *behind = new Graphic(Point(kLon + 0.1, kLat, 10.0), blue, m_owner);
     overlay->graphics()->append(behind);
+    for (int i = 0; i < hiddenExtras; ++i) {
+        overlay->graphics()->append(new Graphic(
+            Point(kLon + 0.1 + 0.001 * i, kLat + 0.0005 * (i % 7), 10.0), blue, m_owner));
+    }
 
+    const int readsBefore = SceneRenderer::groundDepthReadCount();
     QImage frame = grab();
+    QCOMPARE(SceneRenderer::groundDepthReadCount() > readsBefore, hiddenExtras > 0);
     QVERIFY(countPixels(frame, isRed) > 150);
     QVERIFY(countPixels(frame, isGreen) > 150);
     QCOMPARE(countPixels(frame, isBlue), 0);
