@@ -18,6 +18,8 @@ constexpr int kMinLevel = 2;
 constexpr int kMaxLevel = 20;
 constexpr int kMaxTiles = 600;
 constexpr double kMaxScreenErrorPx = 2.0;
+/// Tiles coarser than this level are also culled by their points, not only their spheres.
+constexpr int kPointCullLevel = 10;
 /// The share of a tile's relief taken as the error of drawing it with one tile's grid (a
 /// slope is exact, bumps between the grid's points are not).
 constexpr double kTerrainErrorPerRelief = 1.0 / GlobeTiles::kGridSegments;
@@ -69,6 +71,31 @@ Sphere boundsOf(const TileKey &key, double lowestM, double highestM)
     const double quarter = size / 4.0 * kDegToRad;
     sphere.radius += Geodesy::equatorialRadius() * (1.0 - std::cos(quarter));
     return sphere;
+}
+
+/// Whether a whole tile lies behind one of the view's side planes: its corners, edge middles
+/// and centre at its lowest and highest ground all do, by more than the surface can bulge
+/// between them. Bounding spheres of large tiles reach far beyond the tiles themselves.
+bool behindAPlane(const TileKey &key, double lowestM, double highestM, const Vec3d &eye,
+                  const std::array<Vec3d, 4> &planes)
+{
+    const double half = key.sizeDeg() / 2.0;
+    const double bulgeM =
+        Geodesy::equatorialRadius() * (1.0 - std::cos(half * std::sqrt(0.5) * kDegToRad));
+    std::array<Vec3d, 18> samples;
+    size_t n = 0;
+    for (int j = 0; j <= 2; ++j) {
+        for (int i = 0; i <= 2; ++i) {
+            for (double height : {lowestM - skirtDepthM(key), highestM}) {
+                samples[n++] =
+                    Geodesy::toEcef(key.west() + i * half, key.north() - j * half, height) - eye;
+            }
+        }
+    }
+    return std::any_of(planes.begin(), planes.end(), [&](const Vec3d &plane) {
+        return std::all_of(samples.begin(), samples.end(),
+                           [&](const Vec3d &sample) { return plane.dot(sample) < -bulgeM; });
+    });
 }
 
 int gridIndex(int i, int j)
@@ -319,6 +346,10 @@ bool GlobeTiles::visible(const TileKey &key, const Selection &selection, double 
             if (plane.dot(toCentre) < -sphere.radius) {
                 return false;
             }
+        }
+        if (key.level < kPointCullLevel &&
+            behindAPlane(key, range.lowestM, range.highestM, selection.eye, selection.planes)) {
+            return false;
         }
     }
     const double distance = std::max(toCentre.length() - sphere.radius, 1.0);

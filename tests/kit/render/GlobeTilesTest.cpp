@@ -48,6 +48,7 @@ class GlobeTilesTest : public QObject
 private slots:
     void tilesCoverEverySeenPoint_data();
     void tilesCoverEverySeenPoint();
+    void tilesOutsideTheViewAreLeftOut();
     void tilesGetFinerTowardsTheCamera();
     void changedAreaRebuildsOnlyTheTilesThere();
     void changedAreaMeasuresOnlyTheReliefThere();
@@ -93,6 +94,24 @@ void GlobeTilesTest::tilesCoverEverySeenPoint()
         }
     }
     QVERIFY(seen > 0);
+}
+
+void GlobeTilesTest::tilesOutsideTheViewAreLeftOut()
+{
+    // Looking straight down from 1 km the view spans about a kilometre: large tiles far away,
+    // whose bounding spheres still reach the view's edges, are not drawn.
+    GlobeTiles tiles;
+    const auto selected = tiles.select(
+        ViewProjection(Camera(kLat, kLon, 1000.0, 0, 0, 0), kViewport),
+        [](double, double) { return 100.0; }, true);
+    const QRectF near(kLon - 0.5, kLat - 0.5, 1.0, 1.0);
+    for (const auto &tile : selected) {
+        QVERIFY2(GlobeTiles::areaOf(tile->key).intersects(near),
+                 qPrintable(QString("level %1 tile %2, %3")
+                                .arg(tile->key.level)
+                                .arg(tile->key.x)
+                                .arg(tile->key.y)));
+    }
 }
 
 void GlobeTilesTest::tilesGetFinerTowardsTheCamera()
