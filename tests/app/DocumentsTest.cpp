@@ -8,6 +8,7 @@
 #include <QtQml/qqml.h>
 
 #include "Globe/SceneQuickView.h"
+#include "MessageRecorder.h"
 #include "scene/SkyvaneDronesoftware.h"
 #include "simulator/WaypointSimulator.h"
 
@@ -41,17 +42,6 @@ private:
     QQuickItem *m_root = nullptr;
     Globe::SceneQuickView *m_view = nullptr;
 };
-
-namespace {
-
-QStringList g_messages;
-
-void collectMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    g_messages << message;
-}
-
-} // namespace
 
 void DocumentsTest::initTestCase()
 {
@@ -201,13 +191,16 @@ void DocumentsTest::resetButtonLogsAndZeroesTime()
     const QPoint centre =
         reset->mapToScene(QPointF(reset->width() / 2, reset->height() / 2)).toPoint();
 
-    g_messages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre);
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre);
-    qInstallMessageHandler(previous);
+    int lines = 0;
+    {
+        // The line comes from console.log, a debug line: it stays out of the test log.
+        MessageRecorder log(MessageRecorder::Forward::AllButDebug);
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre);
+        lines = log.count(QStringLiteral("Reset button clicked. QML."));
+    }
 
-    QCOMPARE(g_messages.count(QStringLiteral("Reset button clicked. QML.")), 2);
+    QCOMPARE(lines, 2);
     QCOMPARE(textItem("SIMULATION TIME [S]")->parentItem()->childItems().last()->property("text"),
              QVariant(QStringLiteral("0")));
 }

@@ -141,14 +141,14 @@ void SkyvaneDronesoftwareFaceTest::sysAutoStartReadsNotAvailable()
     SkyvaneDronesoftware controller;
     const QString line = QStringLiteral("Sys autostart default value executed.");
     {
-        MessageRecorder log;
+        MessageRecorder log(MessageRecorder::Forward::AllButDebug);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(controller.property("sysAutoStartString").toString(), QStringLiteral("N.A."));
         QCOMPARE(log.messages(QtDebugMsg), QStringList({line, line, line}));
     }
     controller.sysAutoStart = 0;
     {
-        MessageRecorder log;
+        MessageRecorder log(MessageRecorder::Forward::AllButDebug);
         QCOMPARE(controller.sysAutoStartString(), QStringLiteral("0"));
         controller.sysAutoStart = -7;
         QCOMPARE(controller.sysAutoStartString(), QStringLiteral("-7"));

@@ -478,7 +478,7 @@ void SkyvaneDronesoftwareSceneTest::removeAllEndsADrag()
 void SkyvaneDronesoftwareSceneTest::expectedPathLayoutAndCount()
 {
     SkyvaneDronesoftware *c = m_world->controller();
-    MessageRecorder log;
+    MessageRecorder log(MessageRecorder::Forward::AllButDebug);
     for (int a = 1; a <= 3; ++a) {
         const QVector<double> previous = {double(a - 1), 10.0, 50.0, 0.0};
         const QVector<double> corner = {a - 0.5, 10.0, 60.0};
@@ -532,7 +532,7 @@ void SkyvaneDronesoftwareSceneTest::expectedPathReplacement()
         beforeSymbols.append(lines->at(i)->symbol());
     }
 
-    MessageRecorder log;
+    MessageRecorder log(MessageRecorder::Forward::AllButDebug);
     // Twice: the second replacement frees a symbol that both old lines shared.
     for (int round = 0; round < 2; ++round) {
         const QVector<double> corner = {5.0, 5.0, 80.0 + round};

@@ -16,6 +16,7 @@
 #include "Globe/GraphicsOverlay.h"
 #include "Globe/Polyline.h"
 #include "Globe/SceneQuickView.h"
+#include "MessageRecorder.h"
 #include "scene/SkyvaneDronesoftware.h"
 #include "simulator/WaypointSimulator.h"
 
@@ -25,45 +26,6 @@ using Records = QVector<Record>;
 namespace {
 
 const QString kMissingRecord = QStringLiteral("Waypoint list empty or out of index.");
-
-// Counts the messages written while it lives, and passes them on.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_lines.clear();
-        s_previous = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() { qInstallMessageHandler(s_previous); }
-
-    int count(QtMsgType type, const QString &text = QString()) const
-    {
-        int n = 0;
-        for (const Line &line : s_lines) {
-            if (line.type == type && (text.isNull() || line.text == text)) {
-                ++n;
-            }
-        }
-        return n;
-    }
-
-private:
-    struct Line
-    {
-        QtMsgType type;
-        QString text;
-    };
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        s_lines.append({type, text});
-        s_previous(type, context, text);
-    }
-    static QVector<Line> s_lines;
-    static QtMessageHandler s_previous;
-};
-QVector<LogCapture::Line> LogCapture::s_lines;
-QtMessageHandler LogCapture::s_previous = nullptr;
 
 // A controller set up on a view that is in no window, and a simulator beside it.
 struct Rig
@@ -240,7 +202,7 @@ void TestWaypointSimulator::nothingReachesItBeforeSetWorld()
     Rig rig(false);
     const Point parked = rig.drone();
     {
-        LogCapture log;
+        MessageRecorder log;
         rig.add({0, 47, 50});
         rig.add({0, 47, 60});
         emit rig.controller.SimulateClicked();
@@ -257,7 +219,7 @@ void TestWaypointSimulator::nothingReachesItBeforeSetWorld()
     QVERIFY(near(rig.drone(), {parked.x(), parked.y(), parked.z()}));
 
     // The two waypoints announced before the join never reached the list.
-    LogCapture log;
+    MessageRecorder log;
     rig.simulator.setWorld(&rig.controller);
     emit rig.controller.SimulateClicked();
     QVERIFY(!rig.running());
@@ -349,7 +311,7 @@ void TestWaypointSimulator::refusedSpeedLimits()
     QFETCH(double, vertical);
     Rig rig;
     {
-        LogCapture log;
+        MessageRecorder log;
         emit rig.controller.updateSimSpeedLimits(horizontal, vertical);
         QCOMPARE(log.count(QtWarningMsg), 1);
     }
@@ -388,7 +350,7 @@ void TestWaypointSimulator::moveRedrawsNeighbourPairs()
         before.append(rig.lines()->at(i));
     }
 
-    LogCapture log;
+    MessageRecorder log;
     const Record target{0.0005, 47.002, 50};
     rig.move(moved, target);
     const bool exists = moved < count;
@@ -417,7 +379,7 @@ void TestWaypointSimulator::planningModeOnly()
     rig.add({0, 47, 50});
     rig.add({0.001, 47, 50});
     QCOMPARE(rig.lines()->size(), 0);
-    LogCapture log;
+    MessageRecorder log;
     emit rig.controller.SimulateClicked();
     QVERIFY(!rig.running());
     QCOMPARE(log.count(QtInfoMsg), 0);
@@ -480,7 +442,7 @@ void TestWaypointSimulator::singleRecord()
     Rig rig;
     const Point parked = rig.drone();
     {
-        LogCapture log;
+        MessageRecorder log;
         emit rig.controller.SimulateClicked();
         rig.simulator.resetSimulation();
         QCOMPARE(log.count(QtInfoMsg), 0);
@@ -489,7 +451,7 @@ void TestWaypointSimulator::singleRecord()
 
     const Record only{1, 2, 30};
     rig.add(only);
-    LogCapture log;
+    MessageRecorder log;
     emit rig.controller.SimulateClicked();
     QCOMPARE(log.count(QtInfoMsg, kMissingRecord), 1);
     QVERIFY(!rig.running());
@@ -557,7 +519,7 @@ void TestWaypointSimulator::clearDuringRun()
     QVERIFY(!rig.droneShown());
     QVERIFY(near(rig.drone(), {0, 47, 50}));
 
-    LogCapture log;
+    MessageRecorder log;
     emit rig.controller.SimulateClicked();
     QVERIFY(!rig.running());
     QCOMPARE(log.count(QtInfoMsg), 0);
@@ -610,7 +572,7 @@ void TestWaypointSimulator::controllerDestroyedFirst()
     emit controller->SimulateClicked();
     controller.reset();
 
-    LogCapture log;
+    MessageRecorder log;
     QVERIFY(QMetaObject::invokeMethod(&simulator, "SimulationStep"));
     QVERIFY(QMetaObject::invokeMethod(&simulator, "StartSim"));
     simulator.resetSimulation();
@@ -629,7 +591,7 @@ void TestWaypointSimulator::viewDestroyedFirst()
     emit controller.SimulateClicked();
     view.reset();
 
-    LogCapture log;
+    MessageRecorder log;
     QCOMPARE(controller.sceneView(), nullptr);
     controller.setCameraView(true);
     QVERIFY(QMetaObject::invokeMethod(&simulator, "SimulationStep"));

@@ -4,24 +4,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
+#include "MessageRecorder.h"
 #include "data/BaseElevationGrid.h"
 #include "data/MapDataFolder.h"
 
 using namespace Globe;
 
 namespace {
-
-int g_baseElevationLines = 0;
-QtMessageHandler g_previousHandler = nullptr;
-
-void countBaseElevationLines(QtMsgType type, const QMessageLogContext &context,
-                             const QString &message)
-{
-    if (QByteArray(context.category) == "globe.data" && message.contains("base elevation")) {
-        ++g_baseElevationLines;
-    }
-    g_previousHandler(type, context, message);
-}
 
 /// A 675 x 675 tile of the grid's encoding, every cell `height` metres.
 QImage flatTile(int height)
@@ -60,16 +51,25 @@ private slots:
 
 private:
     const BaseElevationGrid &shared();
+    int baseElevationLines() const;
+
+    std::unique_ptr<MessageRecorder> m_log;
 };
 
 void BaseElevationGridTest::initTestCase()
 {
-    g_previousHandler = qInstallMessageHandler(countBaseElevationLines);
+    m_log = std::make_unique<MessageRecorder>();
 }
 
 void BaseElevationGridTest::cleanupTestCase()
 {
-    qInstallMessageHandler(g_previousHandler);
+    m_log.reset();
+}
+
+/// The lines about the base elevation logged since the test case began.
+int BaseElevationGridTest::baseElevationLines() const
+{
+    return m_log->countInCategory("globe.data", "base elevation");
 }
 
 const BaseElevationGrid &BaseElevationGridTest::shared()
@@ -183,9 +183,9 @@ void BaseElevationGridTest::unreadableTilesGiveFlatGround()
         QVERIFY(QImage(10, 10, QImage::Format_RGB32)
                     .save(QDir(path).filePath(BaseElevationGrid::kWestTilePath), "PNG"));
     }
-    const int before = g_baseElevationLines;
+    const int before = baseElevationLines();
     const BaseElevationGrid grid = BaseElevationGrid::load(path);
-    QCOMPARE(g_baseElevationLines - before, 1);
+    QCOMPARE(baseElevationLines() - before, 1);
     QVERIFY(grid.isEmpty());
     QCOMPARE(grid.heightAt(86.925, 27.988), 0.0);
     QCOMPARE(grid.heightAt(10.0, 10.0), 0.0);

@@ -3,23 +3,14 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
+#include "MessageRecorder.h"
 #include "data/ModelLibrary.h"
 
 using namespace Globe;
 
 namespace {
-
-int g_warnings = 0;
-QtMessageHandler g_previousHandler = nullptr;
-
-void countWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg && QByteArray(context.category) == "globe.data") {
-        ++g_warnings;
-    }
-    g_previousHandler(type, context, message);
-}
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -103,16 +94,21 @@ void ModelLibraryTest::aMissingModelIsLoggedOnceAndIsNothing()
     if (!content.isNull()) {
         writeFile(path, content.toUtf8());
     }
-    g_warnings = 0;
-    g_previousHandler = qInstallMessageHandler(countWarnings);
-    const auto first = ModelLibrary::instance().mesh(path);
-    const auto second = ModelLibrary::instance().mesh(path);
-    const double radius = ModelLibrary::instance().boundingRadius(path);
-    qInstallMessageHandler(g_previousHandler);
+    std::shared_ptr<const ModelMesh> first;
+    std::shared_ptr<const ModelMesh> second;
+    double radius = -1.0;
+    int warnings = 0;
+    {
+        MessageRecorder log;
+        first = ModelLibrary::instance().mesh(path);
+        second = ModelLibrary::instance().mesh(path);
+        radius = ModelLibrary::instance().boundingRadius(path);
+        warnings = log.countInCategory(QtWarningMsg, "globe.data");
+    }
     QVERIFY(!first);
     QVERIFY(!second);
     QCOMPARE(radius, 0.0);
-    QCOMPARE(g_warnings, 1);
+    QCOMPARE(warnings, 1);
 }
 
 QTEST_MAIN(ModelLibraryTest)

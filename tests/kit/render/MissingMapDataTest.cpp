@@ -6,25 +6,10 @@
 #include "Globe/Basemap.h"
 #include "Globe/Scene.h"
 #include "Globe/SceneQuickView.h"
+#include "MessageRecorder.h"
 #include "data/BlueMarbleImageryProvider.h"
 
 using namespace Globe;
-
-namespace {
-
-int g_missingFolderLines = 0;
-QtMessageHandler g_previousHandler = nullptr;
-
-void countMissingFolderLines(QtMsgType type, const QMessageLogContext &context,
-                             const QString &message)
-{
-    if (QByteArray(context.category) == "globe.data" && message.contains("is missing")) {
-        ++g_missingFolderLines;
-    }
-    g_previousHandler(type, context, message);
-}
-
-} // namespace
 
 /// Without the offline map data the globe is still drawn, in a plain colour, and the missing
 /// folder is reported once.
@@ -36,17 +21,20 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void globeIsDrawnInAPlainColour();
+
+private:
+    std::unique_ptr<MessageRecorder> m_log;
 };
 
 void MissingMapDataTest::initTestCase()
 {
     qputenv("GLOBE_MAP_DATA_DIR", "/nonexistent/map-data");
-    g_previousHandler = qInstallMessageHandler(countMissingFolderLines);
+    m_log = std::make_unique<MessageRecorder>();
 }
 
 void MissingMapDataTest::cleanupTestCase()
 {
-    qInstallMessageHandler(g_previousHandler);
+    m_log.reset();
 }
 
 void MissingMapDataTest::globeIsDrawnInAPlainColour()
@@ -70,7 +58,7 @@ void MissingMapDataTest::globeIsDrawnInAPlainColour()
                      centre.blue() > 50,
                  qPrintable(centre.name()));
     }
-    QCOMPARE(g_missingFolderLines, 1);
+    QCOMPARE(m_log->countInCategory("globe.data", "is missing"), 1);
 }
 
 QTEST_MAIN(MissingMapDataTest)

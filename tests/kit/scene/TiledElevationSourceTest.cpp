@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Globe/TiledElevationSource.h"
+#include "MessageRecorder.h"
 #include "data/BaseElevationGrid.h"
 #include "data/TerrariumTile.h"
 #include "data/TerrariumTileLoader.h"
@@ -121,18 +122,6 @@ QByteArray terrariumPng(double base)
     return bytes;
 }
 
-int g_serviceLines = 0;
-QtMessageHandler g_previousHandler = nullptr;
-
-void countServiceLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (QByteArray(context.category) == "globe.data" && type == QtWarningMsg &&
-        message.contains("Elevation service")) {
-        ++g_serviceLines;
-    }
-    g_previousHandler(type, context, message);
-}
-
 // The Alps near Zermatt, asked for at a spacing of zoom 12 (tiles about 0.09 degrees wide).
 constexpr double kLon = 7.75;
 constexpr double kLat = 46.0;
@@ -165,18 +154,29 @@ private slots:
     void tileAddressesGrowOnlyThePath();
     void problemsAreLoggedOnceAndTheBaseServes_data();
     void problemsAreLoggedOnceAndTheBaseServes();
+
+private:
+    int serviceLines() const;
+
+    std::unique_ptr<MessageRecorder> m_log;
 };
 
 void TiledElevationSourceTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
-    g_previousHandler = qInstallMessageHandler(countServiceLines);
+    m_log = std::make_unique<MessageRecorder>();
 }
 
 void TiledElevationSourceTest::cleanupTestCase()
 {
-    qInstallMessageHandler(g_previousHandler);
+    m_log.reset();
+}
+
+/// The warnings about the elevation service logged since the test case began.
+int TiledElevationSourceTest::serviceLines() const
+{
+    return m_log->countInCategory(QtWarningMsg, "globe.data", "Elevation service");
 }
 
 void TiledElevationSourceTest::arrivingTileRaisesTheGround()
@@ -354,19 +354,19 @@ void TiledElevationSourceTest::problemsAreLoggedOnceAndTheBaseServes()
     } else if (problem == "ftp") {
         url = QUrl("ftp://127.0.0.1/terrain");
     }
-    const int before = g_serviceLines;
+    const int before = serviceLines();
     TiledElevationSource source(url);
     QSignalSpy changed(&source, &ElevationSource::heightsChanged);
     for (int i = 0; i < 3; ++i) {
         source.requestArea(areaInTile(i), kSpacingDeg);
     }
-    QTRY_COMPARE(g_serviceLines - before, 1);
+    QTRY_COMPARE(serviceLines() - before, 1);
     if (problem == "404" || problem == "broken" || problem == "oblong" || problem == "padded" ||
         problem == "huge") {
         QTRY_COMPARE(server.paths.size(), 3);
     }
     QTest::qWait(300);
-    QCOMPARE(g_serviceLines - before, 1);
+    QCOMPARE(serviceLines() - before, 1);
     QCOMPARE(changed.count(), 0);
     for (int i = 0; i < 3; ++i) {
         const QPointF at = areaInTile(i).center();
