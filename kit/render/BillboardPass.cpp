@@ -6,14 +6,13 @@
 #include <cmath>
 
 #include "render/RenderLog.h"
+#include "scene/GroundOcclusion.h"
 #include "render/ShaderProgram.h"
 
 namespace Globe {
 
 namespace {
 
-/// Points this close above the ellipsoid along the ray still count as seen, in metres.
-constexpr double kGroundToleranceM = 2.0;
 constexpr double kCreditMarginPx = 4.0;
 
 const char *kVertexShader = R"(
@@ -52,17 +51,6 @@ bool BillboardPass::initialize()
     m_vao.create();
     m_vertices.create();
     return m_program != nullptr;
-}
-
-bool BillboardPass::hiddenByGlobe(const Vec3d &eye, const Vec3d &point)
-{
-    const Vec3d toPoint = point - eye;
-    const double distance = toPoint.length();
-    if (distance <= 0.0) {
-        return false;
-    }
-    const double hit = Geodesy::rayEllipsoidIntersection(eye, toPoint * (1.0 / distance), 0.0);
-    return hit >= 0.0 && hit < distance - kGroundToleranceM;
 }
 
 bool BillboardPass::place(const QString &key, SymbolImages &images, QRect *rect)
@@ -118,7 +106,8 @@ void BillboardPass::collect(const FrameDescription &frame, SymbolImages &images,
     for (const BillboardItem &item : frame.billboards) {
         QPointF pixel;
         double depthM = 0.0;
-        if (!projection.project(item.ecef, &pixel, &depthM) || hiddenByGlobe(eye, item.ecef) ||
+        if (!projection.project(item.ecef, &pixel, &depthM) ||
+            GroundOcclusion::hiddenByGlobe(eye, item.ecef) ||
             terrain.hides(projection, ratio, pixel, depthM)) {
             continue;
         }

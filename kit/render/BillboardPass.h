@@ -26,9 +26,6 @@ public:
     void draw(const FrameDescription &frame, SymbolImages &images, const QSize &viewportPx,
               const TerrainDepth &terrain);
 
-    /// Whether the ellipsoid hides `point` from `eye`.
-    static bool hiddenByGlobe(const Vec3d &eye, const Vec3d &point);
-
 private:
     void collect(const FrameDescription &frame, SymbolImages &images, const QSize &viewportPx,
                  const TerrainDepth &terrain);

@@ -8,10 +8,10 @@
 #include <atomic>
 #include <utility>
 
-#include "Globe/SceneQuickView.h"
+#include "Globe/Scene.h"
 #include "data/BlueMarbleImageryProvider.h"
 #include "data/PlaceIndex.h"
-#include "render/GroundOcclusion.h"
+#include "scene/GroundOcclusion.h"
 #include "render/OverlayCollector.h"
 #include "render/PlaceLabels.h"
 #include "render/RenderLog.h"
@@ -28,7 +28,8 @@ constexpr size_t kMaxSightlineTests = 32;
 
 } // namespace
 
-SceneRenderer::SceneRenderer() : m_heightChanges(std::make_shared<HeightChanges>())
+SceneRenderer::SceneRenderer(std::shared_ptr<const ViewState> state)
+    : m_state(std::move(state)), m_heightChanges(std::make_shared<HeightChanges>())
 {
 }
 
@@ -128,22 +129,17 @@ void SceneRenderer::takeHeightChanges()
 void SceneRenderer::synchronize(QQuickFramebufferObject *item)
 {
     m_frame = FrameDescription();
-    m_window = item->window();
-    const auto *view = qobject_cast<SceneQuickView *>(item);
-    if (!view) {
+    const ViewState &state = *m_state;
+    m_window = state.window;
+    m_frame.devicePixelRatio = state.devicePixelRatio;
+    if (!state.camera.isValid() || state.size.isEmpty()) {
         return;
     }
-    m_frame.devicePixelRatio = m_window ? m_window->effectiveDevicePixelRatio() : 1.0;
-    const Camera camera = view->currentViewpointCamera();
-    const QSizeF size(item->width(), item->height());
-    if (!camera.isValid() || size.isEmpty()) {
-        return;
-    }
-    m_frame.projection.emplace(camera, size);
+    m_frame.projection.emplace(state.camera, state.size);
     const ViewProjection &projection = *m_frame.projection;
     m_images.beginFrame();
 
-    Scene *scene = view->scene();
+    Scene *scene = state.scene;
     Surface *surface = scene ? scene->baseSurface() : nullptr;
     watchSurface(surface);
     takeHeightChanges();
@@ -180,8 +176,10 @@ void SceneRenderer::synchronize(QQuickFramebufferObject *item)
                                 m_frame.devicePixelRatio);
         }
     }
-    m_overlays.collect(*view->graphicsOverlays(), surface, m_heightsGeneration, m_images,
-                       m_frame.devicePixelRatio, &m_frame);
+    if (state.overlays) {
+        m_overlays.collect(*state.overlays, surface, m_heightsGeneration, m_images,
+                           m_frame.devicePixelRatio, &m_frame);
+    }
     if (m_frame.hasTerrain) {
         hideSymbolsBehindTheGround(projection, surface);
     }

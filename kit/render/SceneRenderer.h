@@ -18,6 +18,7 @@
 #include "render/SkyPass.h"
 #include "render/SymbolImages.h"
 #include "render/TerrainDepth.h"
+#include "render/ViewState.h"
 
 class QQuickWindow;
 
@@ -27,13 +28,14 @@ class Surface;
 
 /// Draws a SceneQuickView's scene into its framebuffer on the render thread: sky, globe with
 /// imagery, place labels, then the overlays in order (lines and models depth-tested, then
-/// the screen-facing symbols). All it needs of the view is copied in `synchronize`, while
-/// the GUI thread waits; it asks for a new frame itself only when imagery or places finish
-/// loading.
+/// the screen-facing symbols). It never sees the view item: all it draws comes from the
+/// ViewState the view fills before each `synchronize`, while the GUI thread waits; it asks
+/// for a new frame itself only when imagery or places finish loading.
 class SceneRenderer : public QQuickFramebufferObject::Renderer
 {
 public:
-    SceneRenderer();
+    /// `state` is filled by the view before each synchronize.
+    explicit SceneRenderer(std::shared_ptr<const ViewState> state);
     ~SceneRenderer() override;
 
     /// Frames drawn so far (for tests of rendering on demand).
@@ -63,6 +65,7 @@ private:
     void hideSymbolsBehindTheGround(const ViewProjection &projection, const Surface *surface);
     void initializePasses();
 
+    std::shared_ptr<const ViewState> m_state;
     FrameDescription m_frame;
     GlobeTiles m_tiles;
     SymbolImages m_images;

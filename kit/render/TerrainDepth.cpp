@@ -6,14 +6,9 @@
 #include <cmath>
 #include <limits>
 
+#include "scene/GroundOcclusion.h"
+
 namespace Globe {
-
-namespace {
-
-// Depth sits in the upper 24 bits of a packed depth/stencil value.
-constexpr double kDepthSteps = double((1u << 24) - 1);
-
-} // namespace
 
 void TerrainDepth::read(const QSize &viewportPx)
 {
@@ -41,22 +36,13 @@ double TerrainDepth::groundDepthAt(const ViewProjection &projection, int x, int 
     // OpenGL rows count upwards from the bottom.
     const int row = m_size.height() - 1 - yDown;
     const quint32 value = m_depthStencil[size_t(row) * size_t(m_size.width()) + size_t(x)] >> 8;
-    if (value >= (1u << 24) - 1) {
+    if (value >= GroundOcclusion::kDepthSteps) {
         return std::numeric_limits<double>::infinity();
     }
     const double n = projection.nearPlaneM();
     const double f = projection.farPlaneM();
-    const double ndc = 2.0 * (value / kDepthSteps) - 1.0;
+    const double ndc = 2.0 * (value / GroundOcclusion::kDepthSteps) - 1.0;
     return 2.0 * f * n / ((f + n) - ndc * (f - n));
-}
-
-double TerrainDepth::toleranceAt(const ViewProjection &projection, double depthM)
-{
-    const double n = projection.nearPlaneM();
-    const double f = projection.farPlaneM();
-    // One depth step in metres at that distance: d(depth)/d(window depth) / steps.
-    const double stepM = depthM * depthM * (f - n) / (f * n * kDepthSteps);
-    return kToleranceM + kToleranceSteps * stepM;
 }
 
 bool TerrainDepth::hides(const ViewProjection &projection, double devicePixelRatio,
@@ -65,10 +51,10 @@ bool TerrainDepth::hides(const ViewProjection &projection, double devicePixelRat
     if (!m_valid) {
         return false;
     }
-    const double tolerance = toleranceAt(projection, depthM);
+    const double tolerance = GroundOcclusion::toleranceAt(projection, depthM);
     const int x = int(std::floor(pixel.x() * devicePixelRatio));
     const double y = pixel.y() * devicePixelRatio;
-    const int rises = int(std::ceil(kMeshErrorPx * devicePixelRatio));
+    const int rises = int(std::ceil(GroundOcclusion::kMeshErrorPx * devicePixelRatio));
     for (int rise = 0; rise <= rises; ++rise) {
         if (depthM <= groundDepthAt(projection, x, int(std::floor(y)) - rise) + tolerance) {
             return false;

@@ -15,18 +15,6 @@ namespace Globe {
 class TerrainDepth
 {
 public:
-    /// Points this far behind the drawn ground still count as seen, in metres, plus a few
-    /// steps of the 24-bit depth buffer at their distance.
-    static constexpr double kToleranceM = 5.0;
-    static constexpr double kToleranceSteps = 3.0;
-    /// The drawn ground may lie this far off the true surface on screen (the tile selection's
-    /// error), so a point seen within it above its anchor counts as seen.
-    static constexpr double kMeshErrorPx = 2.0;
-
-    /// How far behind the drawn ground a point at `depthM` along the view direction still
-    /// counts as seen, in metres; picking uses the same rule.
-    static double toleranceAt(const ViewProjection &projection, double depthM);
-
     /// Reads the bound framebuffer's depth (`viewportPx` device pixels).
     void read(const QSize &viewportPx);
     void clear() { m_valid = false; }

@@ -7,7 +7,7 @@
 
 #include "Globe/Geometry.h"
 #include "Globe/SymbolStyles.h"
-#include "render/GroundOcclusion.h"
+#include "scene/GroundOcclusion.h"
 #include "scene/SurfaceIntersector.h"
 #include "scene/ViewProjection.h"
 

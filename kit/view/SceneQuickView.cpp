@@ -1,6 +1,7 @@
 #include "Globe/SceneQuickView.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QLoggingCategory>
 #include <QStyleHints>
 
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "render/SceneRenderer.h"
+#include "render/ViewState.h"
 #include "scene/SurfaceIntersector.h"
 #include "scene/ViewProjection.h"
 #include "view/GraphicsHitTester.h"
@@ -32,7 +34,8 @@ constexpr double kStartAltitudeM = 2.0e7;
 SceneQuickView::SceneQuickView(QQuickItem *parent)
     : QQuickFramebufferObject(parent), m_graphicsOverlays(new GraphicsOverlayListModel(this)),
       m_camera(0.0, 0.0, kStartAltitudeM, 0.0, 0.0, 0.0),
-      m_navigation(std::make_unique<SceneViewNavigation>(this))
+      m_navigation(std::make_unique<SceneViewNavigation>(this)),
+      m_renderState(std::make_shared<ViewState>())
 {
     setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::AllButtons);
@@ -306,9 +309,21 @@ void SceneQuickView::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
+QSGNode *SceneQuickView::updatePaintNode(QSGNode *node, UpdatePaintNodeData *data)
+{
+    ViewState &state = *m_renderState;
+    state.camera = m_camera;
+    state.size = size();
+    state.window = window();
+    state.devicePixelRatio = state.window ? state.window->effectiveDevicePixelRatio() : 1.0;
+    state.scene = m_scene;
+    state.overlays = m_graphicsOverlays;
+    return QQuickFramebufferObject::updatePaintNode(node, data);
+}
+
 QQuickFramebufferObject::Renderer *SceneQuickView::createRenderer() const
 {
-    return new SceneRenderer;
+    return new SceneRenderer(m_renderState);
 }
 
 } // namespace Globe

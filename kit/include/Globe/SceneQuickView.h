@@ -20,6 +20,7 @@
 namespace Globe {
 
 class SceneViewNavigation;
+struct ViewState;
 
 /// The 3D scene view: a Qt Quick item that draws a scene with its graphics overlays from a
 /// camera, navigates with the mouse and answers picking questions.
@@ -84,6 +85,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseUngrabEvent() override;
     void wheelEvent(QWheelEvent *event) override;
+    /// Fills what the renderer draws, right before Qt asks it to synchronize.
+    QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *data) override;
 
 private:
     struct PendingIdentify
@@ -123,6 +126,8 @@ private:
     QList<QMetaObject::Connection> m_overlayConnections;
     // By button: where it went down and whether it has since moved past the drag distance.
     QHash<int, ButtonPress> m_buttonPresses;
+    // Written by the view and read by its renderer, both while the GUI thread waits.
+    std::shared_ptr<ViewState> m_renderState;
 };
 
 } // namespace Globe

@@ -1,6 +1,6 @@
 #include "Globe/ObjectListModel.h"
 
-#include "graphics/GraphicsLog.h"
+#include "scene/SceneLog.h"
 
 namespace Globe {
 
@@ -57,19 +57,18 @@ void ObjectListModel::appendObject(QObject *item)
 void ObjectListModel::insertObject(int index, QObject *item)
 {
     if (!item) {
-        qCWarning(lcGlobeGraphics).nospace()
-            << metaObject()->className() << ": refused a null item";
+        qCWarning(lcGlobeScene).nospace() << metaObject()->className() << ": refused a null item";
         return;
     }
     if (index < 0 || index > m_items.size()) {
-        qCWarning(lcGlobeGraphics).nospace() << metaObject()->className() << ": insert at " << index
-                                             << " outside 0.." << m_items.size() << " ignored";
+        qCWarning(lcGlobeScene).nospace() << metaObject()->className() << ": insert at " << index
+                                          << " outside 0.." << m_items.size() << " ignored";
         return;
     }
     // One entry per item keeps removal and the listeners' bookkeeping simple.
     if (m_items.contains(item)) {
-        qCWarning(lcGlobeGraphics)
-            << metaObject()->className() << ": refused" << item << "already listed";
+        qCWarning(lcGlobeScene) << metaObject()->className() << ": refused" << item
+                                << "already listed";
         return;
     }
     beginInsertRows(QModelIndex(), index, index);

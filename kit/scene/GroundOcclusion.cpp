@@ -1,4 +1,4 @@
-#include "render/GroundOcclusion.h"
+#include "scene/GroundOcclusion.h"
 
 #include <QRectF>
 
@@ -6,8 +6,6 @@
 #include <cmath>
 
 #include "geometry/Geodesy.h"
-#include "render/BillboardPass.h"
-#include "render/TerrainDepth.h"
 
 namespace Globe {
 
@@ -16,23 +14,42 @@ GroundOcclusion::GroundOcclusion(const ViewProjection &projection, const Surface
 {
 }
 
+double GroundOcclusion::toleranceAt(const ViewProjection &projection, double depthM)
+{
+    const double n = projection.nearPlaneM();
+    const double f = projection.farPlaneM();
+    // One depth step in metres at that distance: d(depth)/d(window depth) / steps.
+    const double stepM = depthM * depthM * (f - n) / (f * n * kDepthSteps);
+    return kToleranceM + kToleranceSteps * stepM;
+}
+
+bool GroundOcclusion::hiddenByGlobe(const Vec3d &eye, const Vec3d &point)
+{
+    const Vec3d toPoint = point - eye;
+    const double distance = toPoint.length();
+    if (distance <= 0.0) {
+        return false;
+    }
+    const double hit = Geodesy::rayEllipsoidIntersection(eye, toPoint * (1.0 / distance), 0.0);
+    return hit >= 0.0 && hit < distance - kGlobeToleranceM;
+}
+
 bool GroundOcclusion::hides(const Vec3d &point) const
 {
     QPointF pixel;
     double depthM = 0.0;
-    if (!m_projection.project(point, &pixel, &depthM) ||
-        BillboardPass::hiddenByGlobe(m_projection.eye(), point)) {
+    if (!m_projection.project(point, &pixel, &depthM) || hiddenByGlobe(m_projection.eye(), point)) {
         return true;
     }
     // As the depth test does: seen when the ground at its pixel, or at one of the few pixels
     // above that the drawn ground may be off by, lies no nearer than the tolerance in front
     // of it. Off the picture no ground is drawn.
     const QRectF picture(QPointF(0.0, 0.0), m_projection.viewportSize());
-    const double reachM = depthM - TerrainDepth::toleranceAt(m_projection, depthM);
+    const double reachM = depthM - toleranceAt(m_projection, depthM);
     if (!(reachM > 0.0)) {
         return false;
     }
-    const int rises = int(std::ceil(TerrainDepth::kMeshErrorPx));
+    const int rises = int(std::ceil(kMeshErrorPx));
     for (int rise = 0; rise <= rises; ++rise) {
         const QPointF at(pixel.x(), pixel.y() - rise);
         if (!picture.contains(at)) {

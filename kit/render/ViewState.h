@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QSizeF>
+
+#include "Globe/Camera.h"
+
+class QQuickWindow;
+
+namespace Globe {
+
+class GraphicsOverlayListModel;
+class Scene;
+
+/// What a view hands its renderer for a frame: plain values and the objects to draw. The
+/// view fills it on the render thread while the GUI thread waits, right before the renderer's
+/// synchronize, and the pointers are only valid until synchronize returns.
+struct ViewState
+{
+    Camera camera;
+    QSizeF size;
+    double devicePixelRatio = 1.0;
+    QQuickWindow *window = nullptr;
+    Scene *scene = nullptr;
+    const GraphicsOverlayListModel *overlays = nullptr;
+};
+
+} // namespace Globe
