@@ -148,9 +148,10 @@ struct MissionScene
         }
         window.show();
         // Imagery and places load once; frames after that are the steady state.
-        while (BlueMarbleImageryProvider::shared().state() == ImageryProvider::State::Loading ||
-               (!PlaceIndex::shared().isReady() &&
-                BlueMarbleImageryProvider::shared().state() == ImageryProvider::State::Ready)) {
+        const Basemap &basemap = *view->scene()->basemap();
+        while (basemap.imagery()->state() == ImageryProvider::State::Loading ||
+               (!basemap.places()->isReady() &&
+                basemap.imagery()->state() == ImageryProvider::State::Ready)) {
             renderOneFrame(window, view);
         }
     }

@@ -1,14 +1,12 @@
 #include "data/BaseElevationGrid.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
 
 #include "data/DataLog.h"
-#include "data/MapDataFolder.h"
 
 namespace Globe {
 
@@ -84,21 +82,6 @@ std::vector<qint16> BaseElevationGrid::repaired(const std::vector<int> &raw)
         }
     }
     return heights;
-}
-
-const BaseElevationGrid &BaseElevationGrid::shared()
-{
-    // A function-local static is made once even when threads ask at the same time.
-    static const BaseElevationGrid grid = [] {
-        const QString folder = MapDataFolder::path();
-        if (!QFileInfo(folder).isDir()) {
-            // MapDataFolder reports the missing folder itself, once.
-            MapDataFolder::file(QString::fromLatin1(kWestTilePath));
-            return BaseElevationGrid();
-        }
-        return load(folder);
-    }();
-    return grid;
 }
 
 double BaseElevationGrid::heightAt(double longitude, double latitude) const

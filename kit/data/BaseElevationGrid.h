@@ -27,8 +27,6 @@ public:
     /// Reads both tiles from a map data folder. A missing or broken tile is logged, once per
     /// call, and leaves the grid empty: every height is then 0.
     static BaseElevationGrid load(const QString &folder);
-    /// The process-wide grid over the map data folder, read on first use from any thread.
-    static const BaseElevationGrid &shared();
 
     bool isEmpty() const { return m_heights.empty(); }
     /// Never blocks; any thread.

@@ -1,11 +1,9 @@
 #include "data/BlueMarbleImageryProvider.h"
 
-#include <QCoreApplication>
 #include <QImageReader>
 #include <QMetaObject>
 
 #include "data/DataLog.h"
-#include "data/MapDataFolder.h"
 
 namespace Globe {
 
@@ -19,20 +17,6 @@ BlueMarbleImageryProvider::~BlueMarbleImageryProvider()
     if (m_worker.joinable()) {
         m_worker.join();
     }
-}
-
-BlueMarbleImageryProvider &BlueMarbleImageryProvider::shared()
-{
-    static BlueMarbleImageryProvider *provider = [] {
-        auto *made =
-            new BlueMarbleImageryProvider(MapDataFolder::file(QString::fromLatin1(kRelativePath)));
-        // Made on whichever thread asks first; its signal is for GUI-thread receivers.
-        if (QCoreApplication::instance()) {
-            made->moveToThread(QCoreApplication::instance()->thread());
-        }
-        return made;
-    }();
-    return *provider;
 }
 
 void BlueMarbleImageryProvider::load()

@@ -23,9 +23,6 @@ public:
     explicit BlueMarbleImageryProvider(const QString &filePath, QObject *parent = nullptr);
     ~BlueMarbleImageryProvider() override;
 
-    /// The process-wide provider over the map data folder, living on the application thread.
-    static BlueMarbleImageryProvider &shared();
-
     void load() override;
     State state() const override { return m_state.load(); }
     QImage image() const override;

@@ -59,12 +59,6 @@ void appendNormal(std::vector<float> *normals, const float *a, const float *b, c
 
 } // namespace
 
-ModelLibrary &ModelLibrary::instance()
-{
-    static ModelLibrary library;
-    return library;
-}
-
 std::shared_ptr<const ModelMesh> ModelLibrary::mesh(const QString &localPath)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -14,12 +14,11 @@ namespace Globe {
 /// Loads Wavefront OBJ models (with their MTL materials) once per path and keeps them, for
 /// drawing and for picking. Paths are local files or ":/" resources, as
 /// ModelSceneSymbol::localPath gives them. A model that cannot be loaded is logged once with
-/// its path and is then nothing (null mesh, radius 0). Safe to call from any thread.
+/// its path and is then nothing (null mesh, radius 0). A view owns one and shares it with its
+/// renderer. Safe to call from any thread.
 class ModelLibrary
 {
 public:
-    static ModelLibrary &instance();
-
     /// The loaded model; null when it cannot be loaded.
     std::shared_ptr<const ModelMesh> mesh(const QString &localPath);
     /// The model's bounding radius in model metres (multiply by the symbol's scale); 0 when
@@ -27,8 +26,6 @@ public:
     double boundingRadius(const QString &localPath);
 
 private:
-    ModelLibrary() = default;
-
     static std::shared_ptr<const ModelMesh> loadObj(const QString &localPath);
 
     std::mutex m_mutex;

@@ -1,6 +1,5 @@
 #include "data/PlaceIndex.h"
 
-#include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
 #include <QMetaObject>
@@ -9,7 +8,6 @@
 #include <cmath>
 
 #include "data/DataLog.h"
-#include "data/MapDataFolder.h"
 #include "geometry/Geodesy.h"
 
 namespace Globe {
@@ -32,18 +30,6 @@ PlaceIndex::~PlaceIndex()
     if (m_worker.joinable()) {
         m_worker.join();
     }
-}
-
-PlaceIndex &PlaceIndex::shared()
-{
-    static PlaceIndex *index = [] {
-        auto *made = new PlaceIndex(MapDataFolder::file(QString::fromLatin1(kRelativePath)));
-        if (QCoreApplication::instance()) {
-            made->moveToThread(QCoreApplication::instance()->thread());
-        }
-        return made;
-    }();
-    return *index;
 }
 
 bool PlaceIndex::read(QIODevice *device, QVector<Place> *places)

@@ -26,9 +26,6 @@ public:
     explicit PlaceIndex(const QString &filePath, QObject *parent = nullptr);
     ~PlaceIndex() override;
 
-    /// The process-wide index over the map data folder, living on the application thread.
-    static PlaceIndex &shared();
-
     /// Reads a place cache (big-endian QDataStream, magic 0x31415926, version 13) into
     /// `places`; false with a log line when the stream is not such a file.
     static bool read(QIODevice *device, QVector<Place> *places);

@@ -58,11 +58,12 @@ bool OverlayCollector::SymbolState::operator==(const SymbolState &other) const
 }
 
 void OverlayCollector::collect(const GraphicsOverlayListModel &overlays, const Surface *surface,
-                               int heightsGeneration, SymbolImages &images, double devicePixelRatio,
-                               FrameDescription *frame)
+                               ModelLibrary *models, int heightsGeneration, SymbolImages &images,
+                               double devicePixelRatio, FrameDescription *frame)
 {
     ++m_frame;
     m_surface = surface;
+    m_models = models;
     m_heightsGeneration = heightsGeneration;
     m_images = &images;
     m_devicePixelRatio = devicePixelRatio;
@@ -232,7 +233,8 @@ void OverlayCollector::collectGraphic(const GraphicsOverlay &overlay, const Grap
     const Vec3d &ecef = positions.ecef->front();
     if (symbol->kind() == Symbol::Kind::Model) {
         const auto *model = static_cast<const ModelSceneSymbol *>(symbol);
-        std::shared_ptr<const ModelMesh> mesh = ModelLibrary::instance().mesh(model->localPath());
+        std::shared_ptr<const ModelMesh> mesh =
+            m_models ? m_models->mesh(model->localPath()) : nullptr;
         if (!mesh) {
             return;
         }

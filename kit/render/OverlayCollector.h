@@ -14,6 +14,7 @@ class Graphic;
 class GraphicsOverlay;
 class GraphicsOverlayListModel;
 class MarkerSymbol;
+class ModelLibrary;
 class Surface;
 class Symbol;
 
@@ -25,9 +26,10 @@ class Symbol;
 class OverlayCollector
 {
 public:
+    /// `models` may be null: models are then left out.
     void collect(const GraphicsOverlayListModel &overlays, const Surface *surface,
-                 int heightsGeneration, SymbolImages &images, double devicePixelRatio,
-                 FrameDescription *frame);
+                 ModelLibrary *models, int heightsGeneration, SymbolImages &images,
+                 double devicePixelRatio, FrameDescription *frame);
 
 private:
     /// What a screen-facing symbol's picture and footprint depend on.
@@ -76,6 +78,7 @@ private:
     void evict();
 
     const Surface *m_surface = nullptr;
+    ModelLibrary *m_models = nullptr;
     int m_heightsGeneration = 0;
     SymbolImages *m_images = nullptr;
     double m_devicePixelRatio = 1.0;

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "Globe/Scene.h"
-#include "data/BlueMarbleImageryProvider.h"
+#include "data/ImageryProvider.h"
 #include "data/PlaceIndex.h"
 #include "scene/GroundOcclusion.h"
 #include "render/OverlayCollector.h"
@@ -36,8 +36,6 @@ SceneRenderer::SceneRenderer(std::shared_ptr<const ViewState> state)
 SceneRenderer::~SceneRenderer()
 {
     QObject::disconnect(m_surfaceConnection);
-    QObject::disconnect(m_imageryConnection);
-    QObject::disconnect(m_placesConnection);
 }
 
 int SceneRenderer::renderedFrameCount()
@@ -57,30 +55,6 @@ QOpenGLFramebufferObject *SceneRenderer::createFramebufferObject(const QSize &si
     // empty Qt Quick frame. Lines smooth their edges in the shader, symbols in their pictures.
     format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
     return new QOpenGLFramebufferObject(size, format);
-}
-
-void SceneRenderer::watchLoading(QQuickFramebufferObject *item)
-{
-    if (m_imageryConnection) {
-        return;
-    }
-    // The providers live on the GUI thread; their signals arrive there, where the item is
-    // asked for a new frame.
-    BlueMarbleImageryProvider &imagery = BlueMarbleImageryProvider::shared();
-    PlaceIndex &places = PlaceIndex::shared();
-    QPointer<QQuickFramebufferObject> view(item);
-    m_imageryConnection = QObject::connect(&imagery, &ImageryProvider::loaded, item, [view] {
-        if (view) {
-            view->update();
-        }
-    });
-    m_placesConnection = QObject::connect(&places, &PlaceIndex::loaded, item, [view] {
-        if (view) {
-            view->update();
-        }
-    });
-    imagery.load();
-    places.load();
 }
 
 void SceneRenderer::watchSurface(Surface *surface)
@@ -126,7 +100,7 @@ void SceneRenderer::takeHeightChanges()
     ++m_heightsGeneration;
 }
 
-void SceneRenderer::synchronize(QQuickFramebufferObject *item)
+void SceneRenderer::synchronize(QQuickFramebufferObject *)
 {
     m_frame = FrameDescription();
     const ViewState &state = *m_state;
@@ -144,7 +118,6 @@ void SceneRenderer::synchronize(QQuickFramebufferObject *item)
     watchSurface(surface);
     takeHeightChanges();
     if (scene) {
-        watchLoading(item);
         m_frame.drawGlobe = true;
         const bool hasTerrain = surface && !surface->elevationSources()->isEmpty();
         const GlobeTiles::HeightFunction groundAt = [surface](double longitude, double latitude) {
@@ -159,26 +132,24 @@ void SceneRenderer::synchronize(QQuickFramebufferObject *item)
                                      tile->key.sizeDeg() / GlobeTiles::kGridSegments);
             }
         }
-        if (scene->basemap()) {
-            const PlaceIndex &places = PlaceIndex::shared();
-            if (places.isReady()) {
-                PlaceLabels::collect(projection, places.places(), groundAt, m_images,
+        if (state.imagery && state.places) {
+            if (state.places->isReady()) {
+                PlaceLabels::collect(projection, state.places->places(), groundAt, m_images,
                                      m_frame.devicePixelRatio, &m_frame.billboards);
             }
-            if (!m_imageryTaken &&
-                BlueMarbleImageryProvider::shared().state() == ImageryProvider::State::Ready) {
-                m_pendingImagery = BlueMarbleImageryProvider::shared().image();
+            if (!m_imageryTaken && state.imagery->state() == ImageryProvider::State::Ready) {
+                m_pendingImagery = state.imagery->image();
                 m_imageryTaken = true;
             }
             m_frame.attributionKey =
-                m_images.credit(BlueMarbleImageryProvider::shared().attribution() +
-                                    QString::fromUtf8(" \u00b7 ") + PlaceIndex::attribution(),
+                m_images.credit(state.imagery->attribution() + QString::fromUtf8(" \u00b7 ") +
+                                    PlaceIndex::attribution(),
                                 m_frame.devicePixelRatio);
         }
     }
     if (state.overlays) {
-        m_overlays.collect(*state.overlays, surface, m_heightsGeneration, m_images,
-                           m_frame.devicePixelRatio, &m_frame);
+        m_overlays.collect(*state.overlays, surface, state.models.get(), m_heightsGeneration,
+                           m_images, m_frame.devicePixelRatio, &m_frame);
     }
     if (m_frame.hasTerrain) {
         hideSymbolsBehindTheGround(projection, surface);

@@ -29,8 +29,8 @@ class Surface;
 /// Draws a SceneQuickView's scene into its framebuffer on the render thread: sky, globe with
 /// imagery, place labels, then the overlays in order (lines and models depth-tested, then
 /// the screen-facing symbols). It never sees the view item: all it draws comes from the
-/// ViewState the view fills before each `synchronize`, while the GUI thread waits; it asks
-/// for a new frame itself only when imagery or places finish loading.
+/// ViewState the view fills before each `synchronize`, while the GUI thread waits; the view
+/// asks for new frames when imagery or places finish loading.
 class SceneRenderer : public QQuickFramebufferObject::Renderer
 {
 public:
@@ -57,7 +57,6 @@ private:
         bool everywhere = false;
     };
 
-    void watchLoading(QQuickFramebufferObject *item);
     void takeHeightChanges();
     void watchSurface(Surface *surface);
     /// Leaves out the screen-facing symbols the terrain hides, or asks for the ground's depth
@@ -85,8 +84,6 @@ private:
     QPointer<Surface> m_surface;
     std::shared_ptr<HeightChanges> m_heightChanges;
     QMetaObject::Connection m_surfaceConnection;
-    QMetaObject::Connection m_imageryConnection;
-    QMetaObject::Connection m_placesConnection;
 };
 
 } // namespace Globe

@@ -2,6 +2,8 @@
 
 #include <QSizeF>
 
+#include <memory>
+
 #include "Globe/Camera.h"
 
 class QQuickWindow;
@@ -9,6 +11,9 @@ class QQuickWindow;
 namespace Globe {
 
 class GraphicsOverlayListModel;
+class ImageryProvider;
+class ModelLibrary;
+class PlaceIndex;
 class Scene;
 
 /// What a view hands its renderer for a frame: plain values and the objects to draw. The
@@ -22,6 +27,11 @@ struct ViewState
     QQuickWindow *window = nullptr;
     Scene *scene = nullptr;
     const GraphicsOverlayListModel *overlays = nullptr;
+    /// The basemap's data; null without a basemap.
+    const ImageryProvider *imagery = nullptr;
+    const PlaceIndex *places = nullptr;
+    /// The view's models, which the renderer keeps between frames.
+    std::shared_ptr<ModelLibrary> models;
 };
 
 } // namespace Globe

@@ -1,6 +1,7 @@
 #include "Globe/TiledElevationSource.h"
 
 #include "data/BaseElevationGrid.h"
+#include "data/SharedMapData.h"
 #include "data/TerrariumTileLoader.h"
 
 namespace Globe {
@@ -17,9 +18,15 @@ TiledElevationSource::~TiledElevationSource() = default;
 bool TiledElevationSource::heightAt(double longitude, double latitude, double *heightM) const
 {
     if (!m_loader->heightAt(longitude, latitude, heightM)) {
-        *heightM = BaseElevationGrid::shared().heightAt(longitude, latitude);
+        *heightM = baseGrid().heightAt(longitude, latitude);
     }
     return true;
+}
+
+const BaseElevationGrid &TiledElevationSource::baseGrid() const
+{
+    std::call_once(m_baseGridRead, [this] { m_baseGrid = SharedMapData::baseElevation(); });
+    return *m_baseGrid;
 }
 
 void TiledElevationSource::requestArea(const QRectF &lonLatArea, double spacingDeg) const

@@ -54,8 +54,10 @@ bool isScreenFacing(const Symbol &symbol)
 
 } // namespace
 
-GraphicsHitTester::GraphicsHitTester(const ViewProjection &projection, const Surface *surface)
-    : m_projection(projection), m_ground(surface), m_occlusion(projection, surface)
+GraphicsHitTester::GraphicsHitTester(const ViewProjection &projection, const Surface *surface,
+                                     ModelLibrary &models)
+    : m_projection(projection), m_models(models), m_ground(surface),
+      m_occlusion(projection, surface)
 {
 }
 
@@ -143,8 +145,7 @@ double GraphicsHitTester::distanceTo(const Graphic &graphic, const Symbol &symbo
         // The model's bounds: a sphere about its origin, as large as its farthest vertex. A
         // model that cannot be loaded is drawn as nothing.
         const auto &model = static_cast<const ModelSceneSymbol &>(symbol);
-        const double radiusM =
-            model.scale() * ModelLibrary::instance().boundingRadius(model.localPath());
+        const double radiusM = model.scale() * m_models.boundingRadius(model.localPath());
         if (!(radiusM > 0.0)) {
             return kMiss;
         }

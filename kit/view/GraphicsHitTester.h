@@ -15,6 +15,7 @@ namespace Globe {
 
 class Graphic;
 class GraphicsOverlay;
+class ModelLibrary;
 class Surface;
 class Symbol;
 
@@ -25,7 +26,8 @@ class GraphicsHitTester
 {
 public:
     /// `surface` may be null: the ellipsoid then stands for the terrain.
-    GraphicsHitTester(const ViewProjection &projection, const Surface *surface);
+    GraphicsHitTester(const ViewProjection &projection, const Surface *surface,
+                      ModelLibrary &models);
 
     QList<Graphic *> identify(const GraphicsOverlay &overlay, const QPointF &pixel,
                               double tolerance, int maxResults);
@@ -47,6 +49,7 @@ private:
                       double tolerance) const;
     double distanceToLine(const QVector<Vertex> &vertices, SurfacePlacement placement) const;
     const ViewProjection &m_projection;
+    ModelLibrary &m_models;
     SurfaceIntersector m_ground;
     GroundOcclusion m_occlusion;
     QPointF m_pixel;

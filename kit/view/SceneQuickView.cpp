@@ -13,6 +13,7 @@
 
 #include "render/SceneRenderer.h"
 #include "render/ViewState.h"
+#include "data/ModelLibrary.h"
 #include "scene/SurfaceIntersector.h"
 #include "scene/ViewProjection.h"
 #include "view/GraphicsHitTester.h"
@@ -35,7 +36,7 @@ SceneQuickView::SceneQuickView(QQuickItem *parent)
     : QQuickFramebufferObject(parent), m_graphicsOverlays(new GraphicsOverlayListModel(this)),
       m_camera(0.0, 0.0, kStartAltitudeM, 0.0, 0.0, 0.0),
       m_navigation(std::make_unique<SceneViewNavigation>(this)),
-      m_renderState(std::make_shared<ViewState>())
+      m_renderState(std::make_shared<ViewState>()), m_models(std::make_shared<ModelLibrary>())
 {
     setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::AllButtons);
@@ -76,6 +77,10 @@ void SceneQuickView::watchScene()
         connect(m_scene, &Scene::changed, this, &SceneQuickView::scheduleRepaint));
     m_sceneConnections.append(
         connect(m_scene, &QObject::destroyed, this, &SceneQuickView::scheduleRepaint));
+    if (Basemap *basemap = m_scene->basemap()) {
+        m_sceneConnections.append(
+            connect(basemap, &Basemap::loaded, this, &SceneQuickView::scheduleRepaint));
+    }
     if (Surface *surface = m_scene->baseSurface()) {
         m_sceneConnections.append(
             connect(surface, &Surface::changed, this, &SceneQuickView::scheduleRepaint));
@@ -207,7 +212,8 @@ void SceneQuickView::answerPendingIdentifies()
         const double y = request.y;
         if (overlay && overlay->isVisible() && std::isfinite(x) && std::isfinite(y)) {
             const ViewProjection projection(m_camera, size());
-            GraphicsHitTester tester(projection, m_scene ? m_scene->baseSurface() : nullptr);
+            GraphicsHitTester tester(projection, m_scene ? m_scene->baseSurface() : nullptr,
+                                     *m_models);
             found = tester.identify(*overlay, QPointF(x, y), std::max(0.0, request.tolerance),
                                     request.maxResults);
         }
@@ -318,6 +324,14 @@ QSGNode *SceneQuickView::updatePaintNode(QSGNode *node, UpdatePaintNodeData *dat
     state.devicePixelRatio = state.window ? state.window->effectiveDevicePixelRatio() : 1.0;
     state.scene = m_scene;
     state.overlays = m_graphicsOverlays;
+    Basemap *basemap = m_scene ? m_scene->basemap() : nullptr;
+    if (basemap) {
+        // Read when first drawn.
+        basemap->load();
+    }
+    state.imagery = basemap ? basemap->imagery() : nullptr;
+    state.places = basemap ? basemap->places() : nullptr;
+    state.models = m_models;
     return QQuickFramebufferObject::updatePaintNode(node, data);
 }
 

@@ -19,6 +19,7 @@
 
 namespace Globe {
 
+class ModelLibrary;
 class SceneViewNavigation;
 struct ViewState;
 
@@ -128,6 +129,8 @@ private:
     QHash<int, ButtonPress> m_buttonPresses;
     // Written by the view and read by its renderer, both while the GUI thread waits.
     std::shared_ptr<ViewState> m_renderState;
+    // Shared with the renderer, which draws the models the view picks.
+    std::shared_ptr<ModelLibrary> m_models;
 };
 
 } // namespace Globe

@@ -2,10 +2,14 @@
 
 #include <QUrl>
 
+#include <memory>
+#include <mutex>
+
 #include "Globe/ElevationSource.h"
 
 namespace Globe {
 
+class BaseElevationGrid;
 class TerrariumTileLoader;
 
 /// Terrain from a Terrarium elevation image service at `url` (`{url}/{z}/{x}/{y}.png`, Web
@@ -26,8 +30,13 @@ public:
     void requestArea(const QRectF &lonLatArea, double spacingDeg) const override;
 
 private:
+    /// The offline base elevation, shared with the other sources; read on first use.
+    const BaseElevationGrid &baseGrid() const;
+
     QUrl m_url;
     TerrariumTileLoader *m_loader;
+    mutable std::once_flag m_baseGridRead;
+    mutable std::shared_ptr<const BaseElevationGrid> m_baseGrid;
 };
 
 } // namespace Globe

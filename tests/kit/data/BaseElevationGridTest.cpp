@@ -8,6 +8,7 @@
 
 #include "MessageRecorder.h"
 #include "data/BaseElevationGrid.h"
+#include "data/SharedMapData.h"
 #include "data/MapDataFolder.h"
 
 using namespace Globe;
@@ -54,6 +55,7 @@ private:
     int baseElevationLines() const;
 
     std::unique_ptr<MessageRecorder> m_log;
+    std::shared_ptr<const BaseElevationGrid> m_grid;
 };
 
 void BaseElevationGridTest::initTestCase()
@@ -74,7 +76,10 @@ int BaseElevationGridTest::baseElevationLines() const
 
 const BaseElevationGrid &BaseElevationGridTest::shared()
 {
-    const BaseElevationGrid &grid = BaseElevationGrid::shared();
+    if (!m_grid) {
+        m_grid = SharedMapData::baseElevation();
+    }
+    const BaseElevationGrid &grid = *m_grid;
     if (grid.isEmpty()) {
         QTest::qSkip("The map data folder has no base elevation", __FILE__, __LINE__);
     }

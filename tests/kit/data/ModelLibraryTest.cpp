@@ -31,6 +31,9 @@ private slots:
     void facesWithoutNormalsGetFaceNormals();
     void aMissingModelIsLoggedOnceAndIsNothing_data();
     void aMissingModelIsLoggedOnceAndIsNothing();
+
+private:
+    ModelLibrary m_library;
 };
 
 void ModelLibraryTest::loadsTrianglesWithMaterialColours()
@@ -41,7 +44,7 @@ void ModelLibraryTest::loadsTrianglesWithMaterialColours()
                                            "v 0 0 0\nv 2 0 0\nv 2 0 -2\nv 0 0 -2\nv 0 3 0\n"
                                            "usemtl red\nf 1 2 3 4\n"
                                            "usemtl blue\nf 1 2 5\n");
-    const auto mesh = ModelLibrary::instance().mesh(folder.filePath("quad.obj"));
+    const auto mesh = m_library.mesh(folder.filePath("quad.obj"));
     QVERIFY(mesh);
     // The quad becomes two triangles, the triangle stays one.
     QCOMPARE(mesh->vertexCount(), 9);
@@ -52,14 +55,13 @@ void ModelLibraryTest::loadsTrianglesWithMaterialColours()
     QCOMPARE(mesh->colors[8 * 3 + 2], 1.0f);
     QVERIFY(std::abs(mesh->boundingRadius - 3.0) < 1e-6);
     // Loaded once: the same mesh comes back.
-    QCOMPARE(ModelLibrary::instance().mesh(folder.filePath("quad.obj")), mesh);
-    QVERIFY(std::abs(ModelLibrary::instance().boundingRadius(folder.filePath("quad.obj")) - 3.0) <
-            1e-6);
+    QCOMPARE(m_library.mesh(folder.filePath("quad.obj")), mesh);
+    QVERIFY(std::abs(m_library.boundingRadius(folder.filePath("quad.obj")) - 3.0) < 1e-6);
 }
 
 void ModelLibraryTest::readsModelsFromResources()
 {
-    const auto mesh = ModelLibrary::instance().mesh(":/models/wedge.obj");
+    const auto mesh = m_library.mesh(":/models/wedge.obj");
     QVERIFY(mesh);
     QCOMPARE(mesh->vertexCount(), 3);
     // Its material comes from the resource folder as well.
@@ -71,7 +73,7 @@ void ModelLibraryTest::facesWithoutNormalsGetFaceNormals()
 {
     QTemporaryDir folder;
     writeFile(folder.filePath("flat.obj"), "v 0 0 0\nv 1 0 0\nv 0 0 -1\nf 1 2 3\n");
-    const auto mesh = ModelLibrary::instance().mesh(folder.filePath("flat.obj"));
+    const auto mesh = m_library.mesh(folder.filePath("flat.obj"));
     QVERIFY(mesh);
     // Counter-clockwise seen from above: the normal points up.
     QCOMPARE(mesh->normals[1], 1.0f);
@@ -100,9 +102,9 @@ void ModelLibraryTest::aMissingModelIsLoggedOnceAndIsNothing()
     int warnings = 0;
     {
         MessageRecorder log;
-        first = ModelLibrary::instance().mesh(path);
-        second = ModelLibrary::instance().mesh(path);
-        radius = ModelLibrary::instance().boundingRadius(path);
+        first = m_library.mesh(path);
+        second = m_library.mesh(path);
+        radius = m_library.boundingRadius(path);
         warnings = log.countInCategory(QtWarningMsg, "globe.data");
     }
     QVERIFY(!first);

@@ -48,7 +48,7 @@ void MissingMapDataTest::globeIsDrawnInAPlainColour()
     QVERIFY(view->setViewpointCameraAndWait(Camera(47.74, -122.15, 1000.0, 0.0, 0.0, 0.0)));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE(BlueMarbleImageryProvider::shared().state(), ImageryProvider::State::Failed);
+    QTRY_COMPARE(view->scene()->basemap()->imagery()->state(), ImageryProvider::State::Failed);
     for (int i = 0; i < 3; ++i) {
         view->update();
         const QImage frame = window.grabWindow();

@@ -240,11 +240,12 @@ QPointF SceneRendererTest::projected(double lon, double lat, double height) cons
 void SceneRendererTest::waitForData()
 {
     QTRY_VERIFY_WITH_TIMEOUT(
-        BlueMarbleImageryProvider::shared().state() == ImageryProvider::State::Ready ||
-            BlueMarbleImageryProvider::shared().state() == ImageryProvider::State::Failed,
+        m_scene->basemap()->imagery()->state() == ImageryProvider::State::Ready ||
+            m_scene->basemap()->imagery()->state() == ImageryProvider::State::Failed,
         10000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        PlaceIndex::shared().isReady() || PlaceIndex::shared().places().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_scene->basemap()->places()->isReady() ||
+                                 m_scene->basemap()->places()->places().isEmpty(),
+                             10000);
 }
 
 void SceneRendererTest::markerShowsWhereProjected_data()
@@ -570,7 +571,7 @@ void SceneRendererTest::symbolsBehindTerrainAreHidden()
 void SceneRendererTest::placeLabelsStandOnTheTerrain()
 {
     waitForData();
-    if (PlaceIndex::shared().places().isEmpty()) {
+    if (m_scene->basemap()->places()->places().isEmpty()) {
         QSKIP("No place data");
     }
     setCamera(Camera(kLat, kLon, 300000.0, 0.0, 0.0, 0.0));

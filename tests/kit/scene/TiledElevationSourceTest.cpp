@@ -14,6 +14,7 @@
 #include "Globe/TiledElevationSource.h"
 #include "MessageRecorder.h"
 #include "data/BaseElevationGrid.h"
+#include "data/SharedMapData.h"
 #include "data/TerrariumTile.h"
 #include "data/TerrariumTileLoader.h"
 
@@ -187,7 +188,7 @@ void TiledElevationSourceTest::arrivingTileRaisesTheGround()
     QSignalSpy changed(&source, &ElevationSource::heightsChanged);
     double height = 0.0;
     QVERIFY(source.heightAt(kLon, kLat, &height));
-    QCOMPARE(height, BaseElevationGrid::shared().heightAt(kLon, kLat));
+    QCOMPARE(height, SharedMapData::baseElevation()->heightAt(kLon, kLat));
 
     QCOMPARE(TerrariumTileLoader::zoomFor(kSpacingDeg), kZoom);
     source.requestArea(areaInTile(), kSpacingDeg);
@@ -205,10 +206,10 @@ void TiledElevationSourceTest::arrivingTileRaisesTheGround()
              qPrintable(QString::number(height)));
     // A place that is not a number finds no tile.
     QVERIFY(source.heightAt(kLon, qQNaN(), &height));
-    QCOMPARE(height, BaseElevationGrid::shared().heightAt(kLon, qQNaN()));
+    QCOMPARE(height, SharedMapData::baseElevation()->heightAt(kLon, qQNaN()));
     // Outside the tile the base elevation still answers.
     QVERIFY(source.heightAt(kLon + 1.0, kLat, &height));
-    QCOMPARE(height, BaseElevationGrid::shared().heightAt(kLon + 1.0, kLat));
+    QCOMPARE(height, SharedMapData::baseElevation()->heightAt(kLon + 1.0, kLat));
 
     // Asked again, a held tile is not fetched again.
     source.requestArea(areaInTile(), kSpacingDeg);
@@ -372,7 +373,7 @@ void TiledElevationSourceTest::problemsAreLoggedOnceAndTheBaseServes()
         const QPointF at = areaInTile(i).center();
         double height = 0.0;
         QVERIFY(source.heightAt(at.x(), at.y(), &height));
-        QCOMPARE(height, BaseElevationGrid::shared().heightAt(at.x(), at.y()));
+        QCOMPARE(height, SharedMapData::baseElevation()->heightAt(at.x(), at.y()));
     }
     // A tile that failed is not asked for again, nor anything while the server is in trouble.
     source.requestArea(areaInTile(), kSpacingDeg);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+namespace Globe {
+
+class BaseElevationGrid;
+class BlueMarbleImageryProvider;
+class PlaceIndex;
+
+/// Handles on the offline map data of the map data folder, one per file shared by all who
+/// hold one (see FileRegistry). Providers are made on the calling thread, which receives
+/// their signals.
+namespace SharedMapData {
+
+std::shared_ptr<BlueMarbleImageryProvider> imagery();
+std::shared_ptr<PlaceIndex> places();
+/// Read in the call; empty (every height 0) when the folder or its tiles are missing.
+std::shared_ptr<const BaseElevationGrid> baseElevation();
+
+} // namespace SharedMapData
+
+} // namespace Globe
