@@ -13,6 +13,7 @@
 #include "Globe/TextSymbol.h"
 #include "data/ModelLibrary.h"
 #include "graphics/SymbolLayout.h"
+#include "graphics/SymbolPlacement.h"
 #include "render/RenderLog.h"
 
 namespace Globe {
@@ -28,22 +29,6 @@ void warnOnceAboutBadPosition()
 }
 
 constexpr quint64 kKeepUnusedFrames = 300;
-
-bool placeVertex(const Vertex &vertex, SurfacePlacement placement, const Surface *surface,
-                 Vec3d *ecef)
-{
-    if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y) || std::abs(vertex.y) > 90.0) {
-        return false;
-    }
-    const double z = std::isfinite(vertex.z) ? vertex.z : 0.0;
-    double height = z;
-    if (placement != SurfacePlacement::Absolute) {
-        const double ground = surface ? surface->elevationAt(vertex.x, vertex.y) : 0.0;
-        height = placement == SurfacePlacement::Draped ? ground : ground + z;
-    }
-    *ecef = Geodesy::toEcef(vertex.x, vertex.y, height);
-    return true;
-}
 
 } // namespace
 
@@ -101,7 +86,7 @@ const OverlayCollector::PositionEntry &OverlayCollector::positionsOf(const Graph
     entry.valid = true;
     for (const Vertex &vertex : geometry.vertices()) {
         Vec3d ecef;
-        if (!placeVertex(vertex, placement, m_surface, &ecef)) {
+        if (!SymbolPlacement::place(vertex, placement, m_surface, &ecef)) {
             warnOnceAboutBadPosition();
             entry.valid = false;
             points->clear();
@@ -203,10 +188,7 @@ void OverlayCollector::collectGraphic(const GraphicsOverlay &overlay, const Grap
                                       FrameDescription *frame)
 {
     const Renderer *renderer = overlay.renderer();
-    const Symbol *symbol = graphic.symbol();
-    if (!symbol && renderer) {
-        symbol = renderer->symbolFor(&graphic);
-    }
+    const Symbol *symbol = SymbolPlacement::symbolOf(graphic, renderer);
     if (!symbol) {
         return;
     }

@@ -11,6 +11,7 @@
 #include "Globe/SimpleMarkerSymbol.h"
 #include "data/ModelLibrary.h"
 #include "graphics/SymbolLayout.h"
+#include "graphics/SymbolPlacement.h"
 
 namespace Globe {
 
@@ -56,7 +57,7 @@ bool isScreenFacing(const Symbol &symbol)
 
 GraphicsHitTester::GraphicsHitTester(const ViewProjection &projection, const Surface *surface,
                                      ModelLibrary &models)
-    : m_projection(projection), m_models(models), m_ground(surface),
+    : m_projection(projection), m_models(models), m_surface(surface),
       m_occlusion(projection, surface)
 {
 }
@@ -74,10 +75,7 @@ QList<Graphic *> GraphicsHitTester::identify(const GraphicsOverlay &overlay, con
         if (!graphic->isVisible()) {
             continue;
         }
-        const Symbol *symbol = graphic->symbol();
-        if (!symbol && renderer) {
-            symbol = renderer->symbolFor(graphic);
-        }
+        const Symbol *symbol = SymbolPlacement::symbolOf(*graphic, renderer);
         if (!symbol) {
             continue;
         }
@@ -96,8 +94,10 @@ QList<Graphic *> GraphicsHitTester::identify(const GraphicsOverlay &overlay, con
         if (found.size() >= maxResults) {
             break;
         }
+        Vec3d point;
         if (hit.screenFacing &&
-            m_occlusion.hides(place(hit.graphic->geometry().vertices().first(), placement))) {
+            (!place(hit.graphic->geometry().vertices().first(), placement, &point) ||
+             m_occlusion.hides(point))) {
             continue;
         }
         found.append(hit.graphic);
@@ -105,15 +105,9 @@ QList<Graphic *> GraphicsHitTester::identify(const GraphicsOverlay &overlay, con
     return found;
 }
 
-Vec3d GraphicsHitTester::place(const Vertex &vertex, SurfacePlacement placement) const
+bool GraphicsHitTester::place(const Vertex &vertex, SurfacePlacement placement, Vec3d *ecef) const
 {
-    const double z = std::isfinite(vertex.z) ? vertex.z : 0.0;
-    if (placement == SurfacePlacement::Absolute) {
-        return Geodesy::toEcef(vertex.x, vertex.y, z);
-    }
-    const double ground = m_ground.elevationAt(vertex.x, vertex.y);
-    return Geodesy::toEcef(vertex.x, vertex.y,
-                           placement == SurfacePlacement::Relative ? ground + z : ground);
+    return SymbolPlacement::place(vertex, placement, m_surface, ecef);
 }
 
 double GraphicsHitTester::distanceTo(const Graphic &graphic, const Symbol &symbol,
@@ -136,9 +130,11 @@ double GraphicsHitTester::distanceTo(const Graphic &graphic, const Symbol &symbo
     if (geometry.geometryType() != GeometryType::Point) {
         return kMiss;
     }
+    Vec3d point;
     QPointF projected;
     double depth = 0.0;
-    if (!m_projection.project(place(vertices.first(), placement), &projected, &depth)) {
+    if (!place(vertices.first(), placement, &point) ||
+        !m_projection.project(point, &projected, &depth)) {
         return kMiss;
     }
     if (symbol.kind() == Symbol::Kind::Model) {
@@ -178,10 +174,17 @@ double GraphicsHitTester::distanceToLine(const QVector<Vertex> &vertices,
     const double nearPlane = m_projection.nearPlaneM();
     const Vec3d eye = m_projection.eye();
     const Vec3d forward = m_projection.forward();
+    // A line with a vertex that cannot be placed is not drawn at all.
+    std::vector<Vec3d> points(size_t(vertices.size()));
+    for (int i = 0; i < vertices.size(); ++i) {
+        if (!place(vertices[i], placement, &points[size_t(i)])) {
+            return kMiss;
+        }
+    }
     double best = kMiss;
-    Vec3d previous = place(vertices.first(), placement);
-    for (int i = 1; i < vertices.size(); ++i) {
-        const Vec3d current = place(vertices[i], placement);
+    Vec3d previous = points.front();
+    for (size_t i = 1; i < points.size(); ++i) {
+        const Vec3d current = points[i];
         Vec3d a = previous;
         Vec3d b = current;
         previous = current;

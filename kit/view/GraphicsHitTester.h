@@ -8,7 +8,6 @@
 #include "Globe/Geometry.h"
 #include "Globe/SymbolStyles.h"
 #include "scene/GroundOcclusion.h"
-#include "scene/SurfaceIntersector.h"
 #include "scene/ViewProjection.h"
 
 namespace Globe {
@@ -42,15 +41,15 @@ private:
         bool screenFacing;
     };
 
-    /// The ECEF position a vertex is drawn at under a placement.
-    Vec3d place(const Vertex &vertex, SurfacePlacement placement) const;
+    /// The ECEF position a vertex is drawn at under a placement; false where it is not drawn.
+    bool place(const Vertex &vertex, SurfacePlacement placement, Vec3d *ecef) const;
     /// Pixels from the cursor to what the graphic covers; infinite when nothing is drawn.
     double distanceTo(const Graphic &graphic, const Symbol &symbol, SurfacePlacement placement,
                       double tolerance) const;
     double distanceToLine(const QVector<Vertex> &vertices, SurfacePlacement placement) const;
     const ViewProjection &m_projection;
     ModelLibrary &m_models;
-    SurfaceIntersector m_ground;
+    const Surface *m_surface;
     GroundOcclusion m_occlusion;
     QPointF m_pixel;
     std::vector<Hit> m_hits;
