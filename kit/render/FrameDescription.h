@@ -12,7 +12,7 @@
 #include "Globe/SymbolStyles.h"
 #include "data/ModelMesh.h"
 #include "geometry/Geodesy.h"
-#include "render/TileMesh.h"
+#include "scene/TileMesh.h"
 #include "scene/ViewProjection.h"
 
 namespace Globe {

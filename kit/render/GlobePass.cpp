@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "render/GlobeTiles.h"
+#include "scene/GlobeTiles.h"
 #include "render/ShaderProgram.h"
 
 namespace Globe {

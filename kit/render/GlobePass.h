@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/TileMesh.h"
+#include "scene/TileMesh.h"
 #include "scene/ViewProjection.h"
 
 namespace Globe {

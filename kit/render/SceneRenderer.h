@@ -11,7 +11,7 @@
 #include "render/BillboardPass.h"
 #include "render/FrameDescription.h"
 #include "render/GlobePass.h"
-#include "render/GlobeTiles.h"
+#include "scene/GlobeTiles.h"
 #include "render/LinePass.h"
 #include "render/ModelPass.h"
 #include "render/OverlayCollector.h"

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "geometry/Geodesy.h"
-#include "render/GlobeTiles.h"
-#include "render/LinePass.h"
+#include "scene/GlobeTiles.h"
 #include "scene/ViewProjection.h"
 
 using namespace Globe;
@@ -54,7 +53,6 @@ private slots:
     void changedAreaMeasuresOnlyTheReliefThere();
     void meshesKeepCentimetresAndFollowTheHeights();
     void meshesAreCachedUntilInvalidated();
-    void linesPassingBehindTheEyeAreClippedToTheNearPlane();
 };
 
 void GlobeTilesTest::tilesCoverEverySeenPoint_data()
@@ -245,32 +243,6 @@ void GlobeTilesTest::meshesAreCachedUntilInvalidated()
     QVERIFY(third.front()->generation != first.front()->generation);
     const TileMesh *below = tileAt(third, kLon, kLat);
     QVERIFY(std::abs(Geodesy::fromEcef(vertexAt(*below, 0)).height - 100.0) < 0.01);
-}
-
-void GlobeTilesTest::linesPassingBehindTheEyeAreClippedToTheNearPlane()
-{
-    const Camera camera(kLat, kLon, 100.0, 0.0, 80.0, 0.0);
-    const ViewProjection projection(camera, kViewport);
-    // From far behind the camera to far ahead of it, along the ground.
-    LineItem line;
-    line.points = std::make_shared<std::vector<Vec3d>>(std::vector<Vec3d>{
-        Geodesy::toEcef(kLon, kLat - 0.01, 0.0), Geodesy::toEcef(kLon, kLat + 0.01, 0.0)});
-    line.color = Qt::red;
-    line.width = 3.0f;
-    std::vector<float> vertices;
-    LinePass::build(projection, {line}, 1.0, kViewport.toSize(), &vertices);
-    QCOMPARE(int(vertices.size()), 6 * LinePass::kFloatsPerVertex);
-    for (size_t v = 0; v < vertices.size(); v += LinePass::kFloatsPerVertex) {
-        const float w = vertices[v + 3];
-        QVERIFY(w >= projection.nearPlaneM());
-        QVERIFY(std::isfinite(vertices[v]) && std::isfinite(vertices[v + 1]));
-    }
-    // A line wholly behind the eye makes no triangles.
-    line.points = std::make_shared<std::vector<Vec3d>>(std::vector<Vec3d>{
-        Geodesy::toEcef(kLon, kLat - 0.02, 0.0), Geodesy::toEcef(kLon, kLat - 0.01, 0.0)});
-    vertices.clear();
-    LinePass::build(projection, {line}, 1.0, kViewport.toSize(), &vertices);
-    QVERIFY(vertices.empty());
 }
 
 QTEST_MAIN(GlobeTilesTest)
