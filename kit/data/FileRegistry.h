@@ -9,9 +9,10 @@
 
 namespace Globe {
 
-/// Hands out one shared object per file for as long as anyone holds it, so that costly data
-/// is read once however many scenes show it, and freed when the last of them goes. It keeps
-/// no object alive by itself: nothing to reset between tests. Any thread.
+/// Hands out one shared object per file, so that costly data is read once however many
+/// scenes show it, one after the other or at once. Whoever draws it holds a handle; the
+/// registry keeps the object too, as reading it again would cost as much as the first time.
+/// Another file (another map data folder) is another object: nothing to reset. Any thread.
 template <typename T> class FileRegistry
 {
 public:
@@ -20,7 +21,7 @@ public:
     std::shared_ptr<T> open(const QString &filePath, const Factory &make)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        std::shared_ptr<T> held = m_held.value(filePath).lock();
+        std::shared_ptr<T> held = m_held.value(filePath);
         if (!held) {
             held = make(filePath);
             m_held.insert(filePath, held);
@@ -30,7 +31,7 @@ public:
 
 private:
     std::mutex m_mutex;
-    QHash<QString, std::weak_ptr<T>> m_held;
+    QHash<QString, std::shared_ptr<T>> m_held;
 };
 
 } // namespace Globe

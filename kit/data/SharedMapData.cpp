@@ -12,10 +12,13 @@ namespace Globe {
 
 namespace SharedMapData {
 
+// The registries are never destroyed: their providers are QObjects with worker threads, which
+// must not be torn down after the application object at exit.
+
 std::shared_ptr<BlueMarbleImageryProvider> imagery()
 {
-    static FileRegistry<BlueMarbleImageryProvider> registry;
-    return registry.open(
+    static auto *registry = new FileRegistry<BlueMarbleImageryProvider>();
+    return registry->open(
         MapDataFolder::file(QString::fromLatin1(BlueMarbleImageryProvider::kRelativePath)),
         [](const QString &filePath) {
             return std::make_shared<BlueMarbleImageryProvider>(filePath);
@@ -24,17 +27,17 @@ std::shared_ptr<BlueMarbleImageryProvider> imagery()
 
 std::shared_ptr<PlaceIndex> places()
 {
-    static FileRegistry<PlaceIndex> registry;
-    return registry.open(
+    static auto *registry = new FileRegistry<PlaceIndex>();
+    return registry->open(
         MapDataFolder::file(QString::fromLatin1(PlaceIndex::kRelativePath)),
         [](const QString &filePath) { return std::make_shared<PlaceIndex>(filePath); });
 }
 
 std::shared_ptr<const BaseElevationGrid> baseElevation()
 {
-    static FileRegistry<const BaseElevationGrid> registry;
+    static auto *registry = new FileRegistry<const BaseElevationGrid>();
     // Keyed by folder: the grid is read from two files in it.
-    return registry.open(MapDataFolder::path(), [](const QString &folder) {
+    return registry->open(MapDataFolder::path(), [](const QString &folder) {
         if (!QFileInfo(folder).isDir()) {
             // MapDataFolder reports the missing folder itself, once.
             MapDataFolder::file(QString::fromLatin1(BaseElevationGrid::kWestTilePath));

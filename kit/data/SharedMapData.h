@@ -8,9 +8,9 @@ class BaseElevationGrid;
 class BlueMarbleImageryProvider;
 class PlaceIndex;
 
-/// Handles on the offline map data of the map data folder, one per file shared by all who
-/// hold one (see FileRegistry). Providers are made on the calling thread, which receives
-/// their signals.
+/// Handles on the offline map data of the map data folder, one per file, shared by all who
+/// hold one (see FileRegistry). Providers are made on the thread that first asks, which
+/// receives their signals: the GUI thread, where scenes are made.
 namespace SharedMapData {
 
 std::shared_ptr<BlueMarbleImageryProvider> imagery();
