@@ -17,8 +17,6 @@ namespace {
 constexpr int kDetailTextureSize = 512;
 constexpr int kCoarseCells = 16;
 constexpr int kFineCells = 128;
-constexpr quint64 kKeepUnusedFrames = 120;
-constexpr int kMaxUploadedTiles = 1500;
 /// Altitudes (metres) between which the detail texture fades in as imagery gets coarse.
 constexpr float kDetailFadeStartM = 150000.0f;
 constexpr float kDetailFullM = 8000.0f;
@@ -164,7 +162,6 @@ QOpenGLBuffer *GlobePass::bufferFor(const TileMesh &mesh)
     } else {
         tile.buffer->bind();
     }
-    tile.lastUsedFrame = m_frame;
     return tile.buffer.get();
 }
 
@@ -175,7 +172,7 @@ void GlobePass::draw(const ViewProjection &projection,
     if (!m_program) {
         return;
     }
-    ++m_frame;
+    m_gpuTiles.nextFrame();
     if (!m_imagery && !imagery.isNull()) {
         m_imagery = std::make_unique<QOpenGLTexture>(imagery);
         m_imagery->setWrapMode(QOpenGLTexture::DirectionS, QOpenGLTexture::Repeat);
@@ -244,21 +241,7 @@ void GlobePass::draw(const ViewProjection &projection,
     gl->glBindTexture(GL_TEXTURE_2D, 0);
     gl->glActiveTexture(GL_TEXTURE0);
     gl->glBindTexture(GL_TEXTURE_2D, 0);
-    evict();
-}
-
-void GlobePass::evict()
-{
-    if (int(m_gpuTiles.size()) <= kMaxUploadedTiles) {
-        return;
-    }
-    for (auto it = m_gpuTiles.begin(); it != m_gpuTiles.end();) {
-        if (m_frame - it->second.lastUsedFrame > kKeepUnusedFrames) {
-            it = m_gpuTiles.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    m_gpuTiles.evict();
 }
 
 } // namespace Globe

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/LruCache.h"
 #include "scene/TileMesh.h"
 #include "scene/ViewProjection.h"
 
@@ -39,19 +40,19 @@ private:
     {
         std::unique_ptr<QOpenGLBuffer> buffer;
         int generation = 0;
-        quint64 lastUsedFrame = 0;
     };
 
     QOpenGLBuffer *bufferFor(const TileMesh &mesh);
-    void evict();
 
     std::unique_ptr<QOpenGLShaderProgram> m_program;
     QOpenGLVertexArrayObject m_vao;
     QOpenGLBuffer m_indices{QOpenGLBuffer::IndexBuffer};
     std::unique_ptr<QOpenGLTexture> m_imagery;
     std::unique_ptr<QOpenGLTexture> m_detail;
-    std::unordered_map<quint64, GpuTile> m_gpuTiles;
-    quint64 m_frame = 0;
+    /// Uploaded tiles past this many that no frame drew for a while are dropped.
+    static constexpr size_t kMaxUploadedTiles = 1500;
+    static constexpr quint64 kKeepUnusedFrames = 120;
+    LruCache<quint64, GpuTile> m_gpuTiles{kMaxUploadedTiles, kKeepUnusedFrames};
 };
 
 } // namespace Globe

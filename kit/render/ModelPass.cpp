@@ -9,8 +9,6 @@ namespace Globe {
 
 namespace {
 
-constexpr quint64 kKeepUnusedFrames = 600;
-
 const char *kVertexShader = R"(
 in vec3 aPosition;
 in vec3 aNormal;
@@ -74,7 +72,7 @@ QMatrix4x4 ModelPass::placement(const ModelItem &model, const Vec3d &eye)
 
 void ModelPass::draw(const ViewProjection &projection, const std::vector<ModelItem> &models)
 {
-    ++m_frame;
+    m_meshes.nextFrame();
     if (!m_program) {
         return;
     }
@@ -108,7 +106,6 @@ void ModelPass::draw(const ViewProjection &projection, const std::vector<ModelIt
             } else {
                 gpu.buffer->bind();
             }
-            gpu.lastUsedFrame = m_frame;
             const int stride = 9 * sizeof(float);
             m_program->enableAttributeArray(0);
             m_program->enableAttributeArray(1);
@@ -130,13 +127,7 @@ void ModelPass::draw(const ViewProjection &projection, const std::vector<ModelIt
         m_program->release();
         m_vao.release();
     }
-    for (auto it = m_meshes.begin(); it != m_meshes.end();) {
-        if (m_frame - it->second.lastUsedFrame > kKeepUnusedFrames) {
-            it = m_meshes.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    m_meshes.evict();
 }
 
 } // namespace Globe

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/LruCache.h"
 #include "render/FrameDescription.h"
 
 namespace Globe {
@@ -32,13 +33,13 @@ private:
     {
         std::shared_ptr<const ModelMesh> mesh;
         std::unique_ptr<QOpenGLBuffer> buffer;
-        quint64 lastUsedFrame = 0;
     };
 
     std::unique_ptr<QOpenGLShaderProgram> m_program;
     QOpenGLVertexArrayObject m_vao;
-    std::unordered_map<const ModelMesh *, GpuMesh> m_meshes;
-    quint64 m_frame = 0;
+    /// Uploaded models no frame drew for this long are dropped.
+    static constexpr quint64 kKeepUnusedFrames = 600;
+    LruCache<const ModelMesh *, GpuMesh> m_meshes{0, kKeepUnusedFrames};
 };
 
 } // namespace Globe

@@ -28,8 +28,6 @@ void warnOnceAboutBadPosition()
     }
 }
 
-constexpr quint64 kKeepUnusedFrames = 300;
-
 } // namespace
 
 bool OverlayCollector::SymbolState::operator==(const SymbolState &other) const
@@ -46,7 +44,8 @@ void OverlayCollector::collect(const GraphicsOverlayListModel &overlays, const S
                                ModelLibrary *models, int heightsGeneration, SymbolImages &images,
                                double devicePixelRatio, FrameDescription *frame)
 {
-    ++m_frame;
+    m_symbols.nextFrame();
+    m_positions.nextFrame();
     m_surface = surface;
     m_models = models;
     m_heightsGeneration = heightsGeneration;
@@ -65,14 +64,14 @@ void OverlayCollector::collect(const GraphicsOverlayListModel &overlays, const S
             }
         }
     }
-    evict();
+    m_symbols.evict();
+    m_positions.evict();
 }
 
 const OverlayCollector::PositionEntry &OverlayCollector::positionsOf(const Graphic &graphic,
                                                                      SurfacePlacement placement)
 {
     PositionEntry &entry = m_positions[&graphic];
-    entry.lastUsedFrame = m_frame;
     const Geometry geometry = graphic.geometry();
     if (entry.heightsGeneration == m_heightsGeneration && entry.placement == placement &&
         entry.geometry == geometry) {
@@ -142,7 +141,6 @@ OverlayCollector::SymbolState OverlayCollector::stateOf(const MarkerSymbol &symb
 const OverlayCollector::SymbolEntry &OverlayCollector::billboardOf(const MarkerSymbol &symbol)
 {
     SymbolEntry &entry = m_symbols[&symbol];
-    entry.lastUsedFrame = m_frame;
     SymbolState state = stateOf(symbol, m_devicePixelRatio);
     if (!entry.imageKey.isNull() && entry.state == state) {
         m_images->keep(entry.imageKey);
@@ -168,20 +166,6 @@ const OverlayCollector::SymbolEntry &OverlayCollector::billboardOf(const MarkerS
         entry.imageKey = QStringLiteral("");
     }
     return entry;
-}
-
-void OverlayCollector::evict()
-{
-    if (m_frame % kKeepUnusedFrames != 0) {
-        return;
-    }
-    for (auto it = m_symbols.begin(); it != m_symbols.end();) {
-        it = m_frame - it->lastUsedFrame > kKeepUnusedFrames ? m_symbols.erase(it) : std::next(it);
-    }
-    for (auto it = m_positions.begin(); it != m_positions.end();) {
-        it =
-            m_frame - it->lastUsedFrame > kKeepUnusedFrames ? m_positions.erase(it) : std::next(it);
-    }
 }
 
 void OverlayCollector::collectGraphic(const GraphicsOverlay &overlay, const Graphic &graphic,

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QHash>
-
 #include <vector>
 
 #include "Globe/Geometry.h"
+#include "data/LruCache.h"
 #include "render/FrameDescription.h"
 #include "render/SymbolImages.h"
 
@@ -58,7 +57,6 @@ private:
         SymbolState state;
         QString imageKey;
         QRectF rect;
-        quint64 lastUsedFrame = 0;
     };
     struct PositionEntry
     {
@@ -67,7 +65,6 @@ private:
         int heightsGeneration = -1;
         bool valid = false;
         std::shared_ptr<const std::vector<Vec3d>> ecef;
-        quint64 lastUsedFrame = 0;
     };
 
     void collectGraphic(const GraphicsOverlay &overlay, const Graphic &graphic,
@@ -75,16 +72,16 @@ private:
     const PositionEntry &positionsOf(const Graphic &graphic, SurfacePlacement placement);
     const SymbolEntry &billboardOf(const MarkerSymbol &symbol);
     static SymbolState stateOf(const MarkerSymbol &symbol, double devicePixelRatio);
-    void evict();
 
     const Surface *m_surface = nullptr;
     ModelLibrary *m_models = nullptr;
     int m_heightsGeneration = 0;
     SymbolImages *m_images = nullptr;
     double m_devicePixelRatio = 1.0;
-    quint64 m_frame = 0;
-    QHash<const Symbol *, SymbolEntry> m_symbols;
-    QHash<const Graphic *, PositionEntry> m_positions;
+    /// What no frame has drawn for this long is dropped.
+    static constexpr quint64 kKeepUnusedFrames = 300;
+    LruCache<const Symbol *, SymbolEntry> m_symbols{0, kKeepUnusedFrames};
+    LruCache<const Graphic *, PositionEntry> m_positions{0, kKeepUnusedFrames};
 };
 
 } // namespace Globe

@@ -15,7 +15,6 @@ namespace Globe {
 
 namespace {
 
-constexpr quint64 kKeepUnusedFrames = 600;
 constexpr int kLabelFontPx = 13;
 constexpr int kMajorLabelFontPx = 15;
 constexpr int kCreditFontPx = 11;
@@ -42,32 +41,18 @@ QString ratioText(double devicePixelRatio)
 
 void SymbolImages::beginFrame()
 {
-    ++m_frame;
-    if (m_frame % kKeepUnusedFrames != 0) {
-        return;
-    }
-    for (auto it = m_images.begin(); it != m_images.end();) {
-        if (m_frame - it->lastUsedFrame > kKeepUnusedFrames) {
-            it = m_images.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    m_images.nextFrame();
+    m_images.evict();
 }
 
 bool SymbolImages::keep(const QString &key)
 {
-    const auto found = m_images.find(key);
-    if (found == m_images.end()) {
-        return false;
-    }
-    found->lastUsedFrame = m_frame;
-    return true;
+    return m_images.find(key) != nullptr;
 }
 
 void SymbolImages::store(const QString &key, const QImage &image)
 {
-    m_images.insert(key, Entry{image, m_frame});
+    m_images.insert(key, image);
 }
 
 QString SymbolImages::marker(const SimpleMarkerSymbol &symbol, double devicePixelRatio)

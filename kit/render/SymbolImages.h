@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QString>
+
+#include "data/LruCache.h"
 
 namespace Globe {
 
@@ -29,7 +30,11 @@ public:
     QString credit(const QString &line, double devicePixelRatio);
 
     /// Null when the key is unknown.
-    QImage image(const QString &key) const { return m_images.value(key).image; }
+    QImage image(const QString &key) const
+    {
+        const QImage *held = m_images.peek(key);
+        return held ? *held : QImage();
+    }
 
     /// Marks the picture as used in this frame; false when the key is unknown.
     bool keep(const QString &key);
@@ -42,16 +47,11 @@ public:
 private:
     static QFont labelFont(bool major);
 
-    struct Entry
-    {
-        QImage image;
-        quint64 lastUsedFrame = 0;
-    };
-
     void store(const QString &key, const QImage &image);
 
-    QHash<QString, Entry> m_images;
-    quint64 m_frame = 0;
+    /// Pictures no frame has used for this long are dropped.
+    static constexpr quint64 kKeepUnusedFrames = 600;
+    LruCache<QString, QImage> m_images{0, kKeepUnusedFrames};
 };
 
 } // namespace Globe

@@ -44,6 +44,10 @@ int edgeGridIndex(int edge, int s)
 
 } // namespace
 
+GlobeTiles::GlobeTiles() : m_cache(kMaxCachedMeshes, kKeepUnusedFrames)
+{
+}
+
 const std::vector<quint16> &GlobeTiles::indices()
 {
     static const std::vector<quint16> list = [] {
@@ -143,24 +147,23 @@ std::vector<std::shared_ptr<const TileMesh>> GlobeTiles::select(const ViewProjec
                                                                 const HeightFunction &heightAt,
                                                                 bool hasTerrain)
 {
-    ++m_frame;
+    m_cache.nextFrame();
     std::vector<std::shared_ptr<const TileMesh>> tiles;
     for (const TileKey &key : m_selection.select(projection, heightAt, hasTerrain)) {
         tiles.push_back(meshFor(key, heightAt));
     }
-    evict();
+    m_cache.evict();
     return tiles;
 }
 
 std::shared_ptr<const TileMesh> GlobeTiles::meshFor(const TileKey &key,
                                                     const HeightFunction &heightAt)
 {
-    Entry &entry = m_cache[key.packed()];
-    if (!entry.mesh) {
-        entry.mesh = buildMesh(key, heightAt, m_generation);
+    std::shared_ptr<const TileMesh> &mesh = m_cache[key.packed()];
+    if (!mesh) {
+        mesh = buildMesh(key, heightAt, m_generation);
     }
-    entry.lastUsedFrame = m_frame;
-    return entry.mesh;
+    return mesh;
 }
 
 void GlobeTiles::invalidate()
@@ -174,26 +177,11 @@ void GlobeTiles::invalidate(const std::vector<QRectF> &lonLatAreas)
 {
     // Neighbours that only share an edge with a changed area are rebuilt too: their edge
     // vertices must keep matching the tiles inside it.
-    for (auto it = m_cache.begin(); it != m_cache.end();) {
-        it = TileSelection::touchesAny(TileKey::unpacked(it.key()), lonLatAreas) ? m_cache.erase(it)
-                                                                                 : std::next(it);
-    }
+    m_cache.eraseIf([&lonLatAreas](quint64 key) {
+        return TileSelection::touchesAny(TileKey::unpacked(key), lonLatAreas);
+    });
     m_selection.invalidate(lonLatAreas);
     ++m_generation;
-}
-
-void GlobeTiles::evict()
-{
-    if (m_cache.size() <= kMaxCachedMeshes) {
-        return;
-    }
-    for (auto it = m_cache.begin(); it != m_cache.end();) {
-        if (m_frame - it->lastUsedFrame > kKeepUnusedFrames) {
-            it = m_cache.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 } // namespace Globe

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QHash>
 #include <QRectF>
 
 #include <memory>
 #include <vector>
 
+#include "data/LruCache.h"
 #include "scene/TileMesh.h"
 #include "scene/TileSelection.h"
 #include "scene/ViewProjection.h"
@@ -24,6 +24,8 @@ public:
     static constexpr double kDetailRepeatsPerDeg = 50.0;
 
     using HeightFunction = TileSelection::HeightFunction;
+
+    GlobeTiles();
 
     /// The tiles to draw for this view. `heightAt` gives terrain heights (metres above the
     /// ellipsoid) for new meshes; `hasTerrain` refines tiles by their relief as well.
@@ -47,17 +49,10 @@ public:
     buildMesh(const TileKey &key, const HeightFunction &heightAt, int generation);
 
 private:
-    struct Entry
-    {
-        std::shared_ptr<const TileMesh> mesh;
-        quint64 lastUsedFrame = 0;
-    };
     std::shared_ptr<const TileMesh> meshFor(const TileKey &key, const HeightFunction &heightAt);
-    void evict();
 
     TileSelection m_selection;
-    QHash<quint64, Entry> m_cache;
-    quint64 m_frame = 0;
+    LruCache<quint64, std::shared_ptr<const TileMesh>> m_cache;
     int m_generation = 0;
 };
 
