@@ -3,9 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <atomic>
-
 #include "data/DataLog.h"
+#include "data/LogOnce.h"
 
 namespace Globe {
 
@@ -17,10 +16,10 @@ QString MapDataFolder::path()
 
 QString MapDataFolder::file(const QString &relativePath)
 {
-    static std::atomic_bool folderMissingLogged{false};
+    static LogOnce missing;
     const QString folder = path();
     if (!QFileInfo(folder).isDir()) {
-        if (!folderMissingLogged.exchange(true)) {
+        if (missing.first(folder, QStringLiteral("missing"))) {
             qCWarning(lcGlobeData)
                 << "Map data folder" << folder
                 << "is missing: the globe is drawn without imagery, places and base elevation";

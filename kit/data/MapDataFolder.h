@@ -11,7 +11,7 @@ class MapDataFolder
 public:
     static QString path();
     /// The file at `relativePath` inside the folder; empty when the folder or file is missing,
-    /// which is logged once per process for the folder.
+    /// which is logged once per folder.
     static QString file(const QString &relativePath);
 };
 

@@ -2,6 +2,7 @@
 
 #include <QImageReader>
 
+#include "data/LogOnce.h"
 #include "graphics/GraphicsLog.h"
 #include "graphics/LocalPath.h"
 
@@ -17,7 +18,9 @@ PictureMarkerSymbol::PictureMarkerSymbol(const QUrl &url, QObject *parent)
         m_image = reader.read();
         reason = reader.errorString();
     }
-    if (m_image.isNull()) {
+    // Programs make many symbols from one picture: its failure is told once.
+    static LogOnce failures;
+    if (m_image.isNull() && failures.first(url.toString(), QStringLiteral("read"))) {
         qCWarning(lcGlobeGraphics).noquote()
             << QStringLiteral("PictureMarkerSymbol: cannot read the picture at \"%1\": %2")
                    .arg(url.toString(), reason);

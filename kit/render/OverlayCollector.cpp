@@ -1,6 +1,5 @@
 #include "render/OverlayCollector.h"
 
-#include <atomic>
 #include <cmath>
 
 #include "Globe/GraphicsOverlayListModel.h"
@@ -17,18 +16,6 @@
 #include "render/RenderLog.h"
 
 namespace Globe {
-
-namespace {
-
-void warnOnceAboutBadPosition()
-{
-    static std::atomic_bool warned{false};
-    if (!warned.exchange(true)) {
-        qCWarning(lcGlobeRender) << "A graphic has a vertex without a position; it is left out";
-    }
-}
-
-} // namespace
 
 bool OverlayCollector::SymbolState::operator==(const SymbolState &other) const
 {
@@ -86,7 +73,10 @@ const OverlayCollector::PositionEntry &OverlayCollector::positionsOf(const Graph
     for (const Vertex &vertex : geometry.vertices()) {
         Vec3d ecef;
         if (!SymbolPlacement::place(vertex, placement, m_surface, &ecef)) {
-            warnOnceAboutBadPosition();
+            if (m_failures.first(QString(), QStringLiteral("position"))) {
+                qCWarning(lcGlobeRender)
+                    << "A graphic has a vertex without a position; it is left out";
+            }
             entry.valid = false;
             points->clear();
             break;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Globe/Geometry.h"
+#include "data/LogOnce.h"
 #include "data/LruCache.h"
 #include "render/FrameDescription.h"
 #include "render/SymbolImages.h"
@@ -80,6 +81,7 @@ private:
     double m_devicePixelRatio = 1.0;
     /// What no frame has drawn for this long is dropped.
     static constexpr quint64 kKeepUnusedFrames = 300;
+    LogOnce m_failures;
     LruCache<const Symbol *, SymbolEntry> m_symbols{0, kKeepUnusedFrames};
     LruCache<const Graphic *, PositionEntry> m_positions{0, kKeepUnusedFrames};
 };

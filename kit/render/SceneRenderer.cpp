@@ -189,11 +189,18 @@ void SceneRenderer::initializePasses()
     qCDebug(lcGlobeRender) << "OpenGL" << format.majorVersion() << format.minorVersion()
                            << (format.profile() == QSurfaceFormat::CoreProfile ? "core"
                                                                                : "compatibility");
-    m_sky.initialize();
-    m_globe.initialize();
-    m_lines.initialize();
-    m_models.initialize();
-    m_billboards.initialize();
+    // Once per renderer: a pass that cannot be set up draws nothing from then on.
+    const std::pair<const char *, bool> passes[] = {{"sky", m_sky.initialize()},
+                                                    {"globe", m_globe.initialize()},
+                                                    {"line", m_lines.initialize()},
+                                                    {"model", m_models.initialize()},
+                                                    {"symbol", m_billboards.initialize()}};
+    for (const auto &[name, ready] : passes) {
+        if (!ready) {
+            qCWarning(lcGlobeRender)
+                << "The" << name << "pass cannot be set up on this OpenGL; it draws nothing";
+        }
+    }
 }
 
 void SceneRenderer::render()

@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
-#include <QLoggingCategory>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -17,13 +16,12 @@
 #include "scene/SurfaceIntersector.h"
 #include "scene/ViewProjection.h"
 #include "view/GraphicsHitTester.h"
+#include "view/ViewLog.h"
 #include "view/SceneViewNavigation.h"
 
 namespace Globe {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcView, "globe.view")
 
 // Whatever sets the camera, it stays this far above the surface under it.
 constexpr double kMinClearanceM = 1.0;
@@ -133,7 +131,8 @@ double SceneQuickView::surfaceElevationAt(double longitude, double latitude) con
 bool SceneQuickView::setViewpointCameraAndWait(const Camera &camera)
 {
     if (!camera.isValid()) {
-        qCWarning(lcView) << "Refusing an invalid camera (a position or angle is not a number)";
+        qCWarning(lcGlobeView)
+            << "Refusing an invalid camera (a position or angle is not a number)";
         return false;
     }
     const double floor = surfaceElevationAt(camera.longitude(), camera.latitude()) + kMinClearanceM;
@@ -147,7 +146,7 @@ bool SceneQuickView::setViewpointCameraAndWait(const Camera &camera)
 Point SceneQuickView::screenToBaseSurface(double x, double y) const
 {
     if (!std::isfinite(x) || !std::isfinite(y)) {
-        qCWarning(lcView) << "screenToBaseSurface: the pixel" << x << y << "is not a number";
+        qCWarning(lcGlobeView) << "screenToBaseSurface: the pixel" << x << y << "is not a number";
         return Point();
     }
     const ViewProjection projection(m_camera, size());
@@ -183,11 +182,11 @@ TaskWatcher SceneQuickView::identifyGraphicsOverlay(GraphicsOverlay *overlay, do
     // Globe has no pop-ups: every graphic takes part.
     Q_UNUSED(popupsOnly)
     if (!overlay) {
-        qCWarning(lcView) << "identifyGraphicsOverlay: no overlay given; the answer is empty";
+        qCWarning(lcGlobeView) << "identifyGraphicsOverlay: no overlay given; the answer is empty";
     }
     if (maxResults < 1) {
-        qCWarning(lcView) << "identifyGraphicsOverlay: maxResults" << maxResults
-                          << "is below 1; using 1";
+        qCWarning(lcGlobeView) << "identifyGraphicsOverlay: maxResults" << maxResults
+                               << "is below 1; using 1";
         maxResults = 1;
     }
     const QUuid taskId = QUuid::createUuid();
