@@ -16,7 +16,6 @@ namespace {
 
 constexpr quint32 kCacheMagic = 0x31415926;
 constexpr qint32 kCacheVersion = 13;
-constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
 
 } // namespace
 

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/Geodesy.h"
+
 namespace Globe {
-
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-} // namespace
 
 double TerrariumTile::decode(QRgb rgb)
 {

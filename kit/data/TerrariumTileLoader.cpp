@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/DataLog.h"
+#include "geometry/Geodesy.h"
 
 namespace Globe {
 
@@ -81,8 +82,8 @@ QRectF TerrariumTileLoader::areaOf(const TerrariumTile::Key &key)
 {
     const double count = double(1 << key.zoom);
     const auto latitudeAt = [count](double y) {
-        const double n = 3.14159265358979323846 * (1.0 - 2.0 * y / count);
-        return std::atan(std::sinh(n)) * 180.0 / 3.14159265358979323846;
+        const double n = kPi * (1.0 - 2.0 * y / count);
+        return std::atan(std::sinh(n)) * 180.0 / kPi;
     };
     const double west = key.x / count * 360.0 - 180.0;
     const double north = latitudeAt(key.y);

@@ -9,8 +9,6 @@ namespace Globe {
 
 namespace {
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-
 const GeographicLib::Geocentric &wgs84()
 {
     return GeographicLib::Geocentric::WGS84();

@@ -4,6 +4,10 @@
 
 namespace Globe {
 
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegToRad = kPi / 180.0;
+constexpr double kRadToDeg = 180.0 / kPi;
+
 /// A WGS 84 geodetic position: degrees and metres above the ellipsoid.
 struct Geodetic
 {

@@ -7,9 +7,6 @@ namespace Globe {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegToRad = kPi / 180.0;
-constexpr double kRadToDeg = 180.0 / kPi;
 // Below this horizontal share of the unit view direction the heading is numerical noise.
 constexpr double kVerticalEpsilon = 1e-9;
 

@@ -9,8 +9,6 @@ namespace Globe {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegToRad = kPi / 180.0;
 constexpr quint64 kKeepUnusedFrames = 300;
 constexpr int kMaxCachedMeshes = 3000;
 

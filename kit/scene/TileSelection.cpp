@@ -12,8 +12,6 @@ namespace Globe {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegToRad = kPi / 180.0;
 constexpr int kMinLevel = 2;
 constexpr int kMaxLevel = 20;
 constexpr int kMaxTiles = 600;

@@ -9,7 +9,6 @@ namespace Globe {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // The surface never rises above this, so the near plane may grow with the height above it.
 constexpr double kHighestSurfaceM = 9000.0;
 constexpr double kMinNearM = 0.5;

@@ -14,8 +14,6 @@ using namespace Globe;
 
 namespace {
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-
 struct Record
 {
     QString name;

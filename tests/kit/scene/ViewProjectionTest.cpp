@@ -149,7 +149,7 @@ void ViewProjectionTest::fieldOfViewIsVertical()
         const Vec3d top = projection.rayThroughPixel(QPointF(size.width() / 2, 0)).direction;
         const Vec3d bottom =
             projection.rayThroughPixel(QPointF(size.width() / 2, size.height())).direction;
-        const double angle = std::acos(top.dot(bottom)) * 180.0 / M_PI;
+        const double angle = std::acos(top.dot(bottom)) * kRadToDeg;
         QVERIFY(std::abs(angle - ViewProjection::kVerticalFovDeg) < 1e-9);
     }
 }
