@@ -32,6 +32,19 @@ double SurfaceIntersector::elevationAt(double longitude, double latitude) const
     return m_bare ? 0.0 : m_surface->elevationAt(longitude, latitude);
 }
 
+bool SurfaceIntersector::pointAt(const ViewProjection &projection, const QPointF &pixel,
+                                 Geodetic *at) const
+{
+    const Ray ray = projection.rayThroughPixel(pixel);
+    const double hit = firstHit(ray);
+    if (hit < 0.0) {
+        return false;
+    }
+    *at = Geodesy::fromEcef(ray.origin + ray.direction * hit);
+    at->height = elevationAt(at->longitude, at->latitude);
+    return true;
+}
+
 double SurfaceIntersector::clearanceAt(const Ray &ray, double distanceM) const
 {
     const Geodetic at = Geodesy::fromEcef(ray.origin + ray.direction * distanceM);

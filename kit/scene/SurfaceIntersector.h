@@ -25,6 +25,10 @@ public:
     double firstHit(const Ray &ray,
                     double maxDistanceM = std::numeric_limits<double>::infinity()) const;
 
+    /// The surface point seen at `pixel` (its height the surface's there); false where the
+    /// ray through it meets no surface.
+    bool pointAt(const ViewProjection &projection, const QPointF &pixel, Geodetic *at) const;
+
 private:
     double marchedHit(const Ray &ray, double maxDistanceM) const;
     /// Height above the surface of the ray's point `distanceM` along it.

@@ -28,12 +28,18 @@ constexpr double kMinClearanceM = 1.0;
 // A new view looks straight down at the whole globe.
 constexpr double kStartAltitudeM = 2.0e7;
 
+SceneViewNavigation::State navigationState(const SceneQuickView &view)
+{
+    const Scene *scene = view.scene();
+    return {view.currentViewpointCamera(), view.size(), scene ? scene->baseSurface() : nullptr};
+}
+
 } // namespace
 
 SceneQuickView::SceneQuickView(QQuickItem *parent)
     : QQuickFramebufferObject(parent), m_graphicsOverlays(new GraphicsOverlayListModel(this)),
       m_camera(0.0, 0.0, kStartAltitudeM, 0.0, 0.0, 0.0),
-      m_navigation(std::make_unique<SceneViewNavigation>(this)),
+      m_navigation(std::make_unique<SceneViewNavigation>()),
       m_renderState(std::make_shared<ViewState>()), m_models(std::make_shared<ModelLibrary>())
 {
     setFlag(ItemHasContents);
@@ -128,6 +134,13 @@ double SceneQuickView::surfaceElevationAt(double longitude, double latitude) con
     return surface ? surface->elevationAt(longitude, latitude) : 0.0;
 }
 
+void SceneQuickView::navigateTo(const std::optional<Camera> &camera)
+{
+    if (camera) {
+        setViewpointCameraAndWait(*camera);
+    }
+}
+
 bool SceneQuickView::setViewpointCameraAndWait(const Camera &camera)
 {
     if (!camera.isValid()) {
@@ -150,15 +163,12 @@ Point SceneQuickView::screenToBaseSurface(double x, double y) const
         return Point();
     }
     const ViewProjection projection(m_camera, size());
-    const Ray ray = projection.rayThroughPixel(QPointF(x, y));
-    const SurfaceIntersector surface(m_scene ? m_scene->baseSurface() : nullptr);
-    const double hit = surface.firstHit(ray);
-    if (hit < 0.0) {
+    Geodetic at;
+    if (!SurfaceIntersector(m_scene ? m_scene->baseSurface() : nullptr)
+             .pointAt(projection, QPointF(x, y), &at)) {
         return Point();
     }
-    const Geodetic at = Geodesy::fromEcef(ray.origin + ray.direction * hit);
-    return Point(at.longitude, at.latitude, surface.elevationAt(at.longitude, at.latitude),
-                 SpatialReference::wgs84());
+    return Point(at.longitude, at.latitude, at.height, SpatialReference::wgs84());
 }
 
 QPointF SceneQuickView::locationToScreen(const Point &location) const
@@ -260,7 +270,7 @@ void SceneQuickView::mousePressEvent(QMouseEvent *event)
     event->setAccepted(false);
     emit mousePressed(*event);
     if (!event->isAccepted()) {
-        m_navigation->press(*event);
+        m_navigation->press(navigationState(*this), *event);
     }
     // Taken for Qt in any case: the item keeps the grab and gets the moves and the release.
     event->accept();
@@ -286,7 +296,7 @@ void SceneQuickView::mouseMoveEvent(QMouseEvent *event)
     event->setAccepted(false);
     emit mouseMoved(*event);
     if (!event->isAccepted()) {
-        m_navigation->move(*event);
+        navigateTo(m_navigation->move(navigationState(*this), *event));
     }
     event->accept();
 }
@@ -309,7 +319,7 @@ void SceneQuickView::wheelEvent(QWheelEvent *event)
     event->setAccepted(false);
     emit mouseWheelChanged(*event);
     if (!event->isAccepted()) {
-        m_navigation->wheel(*event);
+        navigateTo(m_navigation->wheel(navigationState(*this), *event));
     }
     event->accept();
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Globe/SceneQuickView.h"
+#include "scene/SurfaceIntersector.h"
 #include "scene/ViewProjection.h"
 
 namespace Globe {
@@ -23,9 +23,16 @@ constexpr double kMaxZoomOutAltitudeM = 4.0e7;
 // Without a surface point under the cursor the wheel moves by this share of the altitude.
 constexpr double kSkyZoomShareOfAltitude = 0.2;
 
-Vec3d pointToEcef(const Point &point)
+// The surface point seen at a pixel, as ECEF; false where there is none.
+bool surfacePointAt(const SceneViewNavigation::State &state, const QPointF &pixel, Vec3d *ecef)
 {
-    return Geodesy::toEcef(point.x(), point.y(), point.z());
+    Geodetic at;
+    if (!SurfaceIntersector(state.surface)
+             .pointAt(ViewProjection(state.camera, state.viewportSize), pixel, &at)) {
+        return false;
+    }
+    *ecef = Geodesy::toEcef(at.longitude, at.latitude, at.height);
+    return true;
 }
 
 // Rotates v about the unit axis by angle (radians), right-handed.
@@ -54,37 +61,26 @@ double raySphereIntersection(const Ray &ray, double radius)
 
 } // namespace
 
-SceneViewNavigation::SceneViewNavigation(SceneQuickView *view) : m_view(view)
-{
-}
-
-void SceneViewNavigation::press(const QMouseEvent &event)
+void SceneViewNavigation::press(const State &state, const QMouseEvent &event)
 {
     // A second button during a drag is ignored; a drag whose release never came is dropped.
     if (m_mode != Mode::None && (event.buttons() & m_button)) {
         return;
     }
     cancel();
-    const Camera camera = m_view->currentViewpointCamera();
+    const Camera &camera = state.camera;
     if (!camera.isValid()) {
         return;
     }
     if (event.button() == Qt::LeftButton) {
-        const Point grabbed =
-            m_view->screenToBaseSurface(event.localPos().x(), event.localPos().y());
-        if (grabbed.isEmpty()) {
+        if (!surfacePointAt(state, event.localPos(), &m_grabbed)) {
             return;
         }
-        m_grabbed = pointToEcef(grabbed);
         m_grabbedRadiusM = m_grabbed.length();
         m_mode = Mode::Pan;
     } else if (event.button() == Qt::RightButton || event.button() == Qt::MiddleButton) {
-        const Point pivot =
-            m_view->screenToBaseSurface(m_view->width() / 2.0, m_view->height() / 2.0);
-        m_hasPivot = !pivot.isEmpty();
-        if (m_hasPivot) {
-            m_pivot = pointToEcef(pivot);
-        }
+        const QPointF centre(state.viewportSize.width() / 2.0, state.viewportSize.height() / 2.0);
+        m_hasPivot = surfacePointAt(state, centre, &m_pivot);
         m_orbitStart = event.localPos();
         m_orbitStartCamera = camera;
         m_mode = Mode::Orbit;
@@ -94,16 +90,15 @@ void SceneViewNavigation::press(const QMouseEvent &event)
     m_button = event.button();
 }
 
-void SceneViewNavigation::move(const QMouseEvent &event)
+std::optional<Camera> SceneViewNavigation::move(const State &state, const QMouseEvent &event)
 {
     if (m_mode == Mode::None || !(event.buttons() & m_button)) {
-        return;
+        return std::nullopt;
     }
     if (m_mode == Mode::Pan) {
-        pan(event.localPos());
-    } else {
-        orbit(event.localPos());
+        return pan(state, event.localPos());
     }
+    return orbit(event.localPos());
 }
 
 void SceneViewNavigation::release(const QMouseEvent &event)
@@ -119,14 +114,14 @@ void SceneViewNavigation::cancel()
     m_button = Qt::NoButton;
 }
 
-void SceneViewNavigation::pan(const QPointF &position)
+std::optional<Camera> SceneViewNavigation::pan(const State &state, const QPointF &position) const
 {
-    const Camera camera = m_view->currentViewpointCamera();
-    const ViewProjection projection(camera, m_view->size());
+    const Camera &camera = state.camera;
+    const ViewProjection projection(camera, state.viewportSize);
     const Ray ray = projection.rayThroughPixel(position);
     const double t = raySphereIntersection(ray, m_grabbedRadiusM);
     if (t < 0.0) {
-        return;
+        return std::nullopt;
     }
     // Turning the camera about the Earth's centre by the rotation that takes the point now
     // under the cursor to the grabbed one puts the grabbed point under the cursor.
@@ -134,7 +129,7 @@ void SceneViewNavigation::pan(const QPointF &position)
     const Vec3d axis = under.cross(m_grabbed);
     const double axisLength = axis.length();
     if (axisLength <= 0.0) {
-        return;
+        return std::nullopt;
     }
     const double angle = std::atan2(axisLength, under.dot(m_grabbed));
     const Vec3d unitAxis = axis * (1.0 / axisLength);
@@ -144,10 +139,10 @@ void SceneViewNavigation::pan(const QPointF &position)
     frame.up = rotated(frame.up, unitAxis, angle);
     // The turn about the centre tilts the view against the geodetic vertical by up to 0.2
     // degrees over long pans; tilt and roll are kept so that panning never tilts the view.
-    m_view->setViewpointCameraAndWait(frame.toCameraWithTilt(camera.pitch(), camera.roll()));
+    return frame.toCameraWithTilt(camera.pitch(), camera.roll());
 }
 
-void SceneViewNavigation::orbit(const QPointF &position)
+Camera SceneViewNavigation::orbit(const QPointF &position) const
 {
     const QPointF delta = position - m_orbitStart;
     const double headingDelta = delta.x() * kOrbitDegPerPx;
@@ -156,9 +151,7 @@ void SceneViewNavigation::orbit(const QPointF &position)
     const Camera start = m_orbitStartCamera;
     if (!m_hasPivot) {
         const double pitch = std::clamp(start.pitch() + pitchDelta, 0.0, kMaxOrbitPitchDeg);
-        m_view->setViewpointCameraAndWait(
-            start.rotateTo(start.heading() + headingDelta, pitch, start.roll()));
-        return;
+        return start.rotateTo(start.heading() + headingDelta, pitch, start.roll());
     }
     // The pivot lies on the start camera's view direction; turn that direction in the
     // pivot's own frame and put the eye back at the same distance behind the pivot.
@@ -177,34 +170,33 @@ void SceneViewNavigation::orbit(const QPointF &position)
     frame.forward = CameraFrame::forwardIn(pivotFrame, heading, pitch);
     frame.up = CameraFrame::upIn(pivotFrame, heading, pitch, roll);
     frame.eye = m_pivot - frame.forward * distance;
-    m_view->setViewpointCameraAndWait(frame.toCamera(heading));
+    return frame.toCamera(heading);
 }
 
-void SceneViewNavigation::wheel(const QWheelEvent &event)
+std::optional<Camera> SceneViewNavigation::wheel(const State &state, const QWheelEvent &event)
 {
     const double notches = event.angleDelta().y() / kWheelNotch;
-    const Camera camera = m_view->currentViewpointCamera();
+    const Camera &camera = state.camera;
     if (notches == 0.0 || !camera.isValid()) {
-        return;
+        return std::nullopt;
     }
     const double keep = std::pow(1.0 - kZoomSharePerNotch, notches);
-    const Point target = m_view->screenToBaseSurface(event.position().x(), event.position().y());
+    Vec3d targetEcef;
     Camera zoomed;
-    if (target.isEmpty()) {
+    if (!surfacePointAt(state, event.position(), &targetEcef)) {
         zoomed = camera.moveForward(camera.altitude() * kSkyZoomShareOfAltitude *
                                     (notches > 0.0 ? 1.0 : -1.0));
     } else {
         // Along the ray to the target; tilt and roll are kept as when panning, which from
         // far away lets the target drift a little instead of tilting the view.
         CameraFrame frame = CameraFrame::fromCamera(camera);
-        const Vec3d targetEcef = pointToEcef(target);
         frame.eye = targetEcef + (frame.eye - targetEcef) * keep;
         zoomed = frame.toCameraWithTilt(camera.pitch(), camera.roll());
     }
     if (zoomed.altitude() > kMaxZoomOutAltitudeM) {
-        return;
+        return std::nullopt;
     }
-    m_view->setViewpointCameraAndWait(zoomed);
+    return zoomed;
 }
 
 } // namespace Globe

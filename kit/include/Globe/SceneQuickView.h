@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include <memory>
+#include <optional>
 
 #include "Globe/Camera.h"
 #include "Globe/GraphicsOverlayListModel.h"
@@ -114,6 +115,8 @@ private:
     void answerPendingIdentifies();
     void watchOverlays();
     double surfaceElevationAt(double longitude, double latitude) const;
+    /// Applies a camera navigation answered, if it answered one.
+    void navigateTo(const std::optional<Camera> &camera);
     void trackPress(const QMouseEvent &event);
     void trackMove(const QMouseEvent &event);
     bool takeClick(const QMouseEvent &event);

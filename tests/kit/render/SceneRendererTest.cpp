@@ -27,6 +27,8 @@
 #include "data/BlueMarbleImageryProvider.h"
 #include "data/PlaceIndex.h"
 #include "graphics/SymbolLayout.h"
+#include "PlateauSource.h"
+#include "RidgeSource.h"
 #include "render/SceneRenderer.h"
 #include "scene/ViewProjection.h"
 
@@ -59,31 +61,11 @@ bool isBlue(QRgb c)
     return qBlue(c) > 200 && qRed(c) < 50 && qGreen(c) < 50;
 }
 
-/// A ridge running north-south, 1000 m high, `kRidgeEastDeg` east of the test place.
-class RidgeSource : public ElevationSource
-{
-public:
-    static constexpr double kRidgeEastDeg = 0.05;
-    static constexpr double kHeightM = 1000.0;
-
-    bool heightAt(double longitude, double, double *heightM) const override
-    {
-        const double across = (longitude - (kLon + kRidgeEastDeg)) / 0.01;
-        *heightM = kHeightM * std::exp(-across * across);
-        return true;
-    }
-};
-
-/// A plateau over the whole Earth, higher than any of the places.
-class PlateauSource : public ElevationSource
-{
-public:
-    bool heightAt(double, double, double *heightM) const override
-    {
-        *heightM = 2000.0;
-        return true;
-    }
-};
+/// The ridge the terrain tests look at, east of the test place.
+constexpr double kRidgeEastDeg = 0.05;
+constexpr double kRidgeHeightM = 1000.0;
+/// A plateau higher than any of the places.
+constexpr double kPlateauM = 2000.0;
 
 bool isLabelWhite(QRgb c)
 {
@@ -529,7 +511,7 @@ void SceneRendererTest::symbolsBehindTerrainAreHidden_data()
 void SceneRendererTest::symbolsBehindTerrainAreHidden()
 {
     QFETCH(int, hiddenExtras);
-    RidgeSource ridge;
+    RidgeSource ridge(kLon + kRidgeEastDeg, kRidgeHeightM);
     m_scene->baseSurface()->elevationSources()->append(&ridge);
     // Low, looking east just below the horizon, at the ridge 3.7 km away.
     setCamera(Camera(kLat, kLon, 200.0, 90.0, 88.0, 0.0));
@@ -554,7 +536,7 @@ void SceneRendererTest::symbolsBehindTerrainAreHidden()
     QVERIFY(countPixels(frame, isRed) > 150);
     QVERIFY(countPixels(frame, isGreen) > 150);
     QCOMPARE(countPixels(frame, isBlue), 0);
-    const QPointF slope = projected(kLon + 0.04, kLat, ridge.kHeightM * std::exp(-1.0));
+    const QPointF slope = projected(kLon + 0.04, kLat, kRidgeHeightM * std::exp(-1.0));
     QVERIFY(countPixels(frame, isGreen, nullptr,
                         QRect(slope.toPoint() - QPoint(10, 10), QSize(21, 21))) > 150);
 
@@ -581,7 +563,7 @@ void SceneRendererTest::placeLabelsStandOnTheTerrain()
     QVERIFY(onTheEllipsoid > 200);
 
     // Raised with the ground, the places are not buried under it.
-    PlateauSource plateau;
+    PlateauSource plateau(kPlateauM);
     m_scene->baseSurface()->elevationSources()->append(&plateau);
     const int onThePlateau = countPixels(grab(), isLabelWhite, nullptr, labels);
     QVERIFY2(onThePlateau > onTheEllipsoid / 2,

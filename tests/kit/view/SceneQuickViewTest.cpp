@@ -17,6 +17,8 @@
 #include "Globe/SceneQuickView.h"
 #include "Globe/SimpleLineSymbol.h"
 #include "Globe/SimpleMarkerSymbol.h"
+#include "PlateauSource.h"
+#include "RidgeSource.h"
 #include "geometry/Geodesy.h"
 
 using namespace Globe;
@@ -58,30 +60,8 @@ public:
     }
 };
 
-/// A flat plateau above the ellipsoid.
-class PlateauSource : public ElevationSource
-{
-public:
-    bool heightAt(double, double, double *heightM) const override
-    {
-        *heightM = kPlateauM;
-        return true;
-    }
-};
-
-/// A ridge running north-south, 1000 m high, 0.05 degrees (3.7 km) east of the test place.
-class RidgeSource : public ElevationSource
-{
-public:
-    static constexpr double kEastDeg = 0.05;
-
-    bool heightAt(double longitude, double, double *heightM) const override
-    {
-        const double across = (longitude - (kLongitude + kEastDeg)) / 0.01;
-        *heightM = 1000.0 * std::exp(-across * across);
-        return true;
-    }
-};
+/// A ridge 1000 m high, this far (3.7 km) east of the test place.
+constexpr double kRidgeEastDeg = 0.05;
 
 /// The ground the picking over terrain is tested on.
 enum class Ground { Plateau, Ridge, Ellipsoid };
@@ -173,7 +153,7 @@ void SceneQuickViewTest::init()
     m_view = new SceneQuickView(m_window->contentItem());
     m_view->setSize(kViewSize);
     m_scene = new Scene(Basemap::imageryWithLabels(m_view), m_view);
-    m_source = std::make_unique<PlateauSource>();
+    m_source = std::make_unique<PlateauSource>(kPlateauM);
     m_scene->baseSurface()->elevationSources()->append(m_source.get());
     m_view->setScene(m_scene);
     QVERIFY(m_view->setViewpointCameraAndWait(kDownCamera));
@@ -203,9 +183,9 @@ void SceneQuickViewTest::setGround(Ground ground)
     m_scene->baseSurface()->elevationSources()->clear();
     m_source.reset();
     if (ground == Ground::Plateau) {
-        m_source = std::make_unique<PlateauSource>();
+        m_source = std::make_unique<PlateauSource>(kPlateauM);
     } else if (ground == Ground::Ridge) {
-        m_source = std::make_unique<RidgeSource>();
+        m_source = std::make_unique<RidgeSource>(kLongitude + kRidgeEastDeg);
     }
     if (m_source) {
         m_scene->baseSurface()->elevationSources()->append(m_source.get());
@@ -701,7 +681,7 @@ void SceneQuickViewTest::identifyPassesOverHiddenToTheNextSeen()
     overlay->graphics()->append(hidden);
     const QPointF cursor = relativeToScreen(kLongitude + 0.1, kLatitude, 0.0);
     const Point face = m_view->screenToBaseSurface(cursor.x() + 15.0, cursor.y());
-    QVERIFY(face.x() < kLongitude + RidgeSource::kEastDeg);
+    QVERIFY(face.x() < kLongitude + kRidgeEastDeg);
     auto *seen = new Graphic(Point(face.x(), face.y(), 0.0), symbol, overlay);
     overlay->graphics()->append(seen);
     QCOMPARE(identifyNow(overlay, cursor, 12.0, 2), QList<Graphic *>({seen}));
