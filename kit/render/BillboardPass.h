@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "render/FrameDescription.h"
-#include "render/SymbolImages.h"
+#include "graphics/FrameDescription.h"
+#include "graphics/SymbolImages.h"
 #include "render/TerrainDepth.h"
 #include "render/TextureAtlas.h"
 

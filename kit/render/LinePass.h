@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/FrameDescription.h"
+#include "graphics/FrameDescription.h"
 
 namespace Globe {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/LruCache.h"
-#include "render/FrameDescription.h"
+#include "graphics/FrameDescription.h"
 
 namespace Globe {
 

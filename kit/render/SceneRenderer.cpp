@@ -12,8 +12,8 @@
 #include "data/ImageryProvider.h"
 #include "data/PlaceIndex.h"
 #include "scene/GroundOcclusion.h"
-#include "render/OverlayCollector.h"
-#include "render/PlaceLabels.h"
+#include "graphics/OverlayCollector.h"
+#include "graphics/PlaceLabels.h"
 #include "render/RenderLog.h"
 
 namespace Globe {

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "render/BillboardPass.h"
-#include "render/FrameDescription.h"
+#include "graphics/FrameDescription.h"
 #include "render/GlobePass.h"
 #include "scene/GlobeTiles.h"
 #include "render/LinePass.h"
 #include "render/ModelPass.h"
-#include "render/OverlayCollector.h"
+#include "graphics/OverlayCollector.h"
 #include "render/SkyPass.h"
-#include "render/SymbolImages.h"
+#include "graphics/SymbolImages.h"
 #include "render/TerrainDepth.h"
 #include "render/ViewState.h"
 

@@ -5,8 +5,8 @@
 #include "Globe/Geometry.h"
 #include "data/LogOnce.h"
 #include "data/LruCache.h"
-#include "render/FrameDescription.h"
-#include "render/SymbolImages.h"
+#include "graphics/FrameDescription.h"
+#include "graphics/SymbolImages.h"
 
 namespace Globe {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "data/Place.h"
-#include "render/FrameDescription.h"
-#include "render/SymbolImages.h"
+#include "graphics/FrameDescription.h"
+#include "graphics/SymbolImages.h"
 
 namespace Globe {
 

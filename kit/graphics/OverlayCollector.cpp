@@ -1,4 +1,4 @@
-#include "render/OverlayCollector.h"
+#include "graphics/OverlayCollector.h"
 
 #include <cmath>
 
@@ -13,7 +13,7 @@
 #include "data/ModelLibrary.h"
 #include "graphics/SymbolLayout.h"
 #include "graphics/SymbolPlacement.h"
-#include "render/RenderLog.h"
+#include "graphics/GraphicsLog.h"
 
 namespace Globe {
 
@@ -74,7 +74,7 @@ const OverlayCollector::PositionEntry &OverlayCollector::positionsOf(const Graph
         Vec3d ecef;
         if (!SymbolPlacement::place(vertex, placement, m_surface, &ecef)) {
             if (m_failures.first(QString(), QStringLiteral("position"))) {
-                qCWarning(lcGlobeRender)
+                qCWarning(lcGlobeGraphics)
                     << "A graphic has a vertex without a position; it is left out";
             }
             entry.valid = false;

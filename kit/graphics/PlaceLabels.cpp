@@ -1,4 +1,4 @@
-#include "render/PlaceLabels.h"
+#include "graphics/PlaceLabels.h"
 
 #include <cmath>
 

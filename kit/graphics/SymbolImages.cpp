@@ -1,4 +1,4 @@
-#include "render/SymbolImages.h"
+#include "graphics/SymbolImages.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
