@@ -286,6 +286,8 @@ void SkyvaneDronesoftware::removeAll(int mode_IN)
 
 void SkyvaneDronesoftware::addWaypoint(Point position)
 {
+    if (!isSetUp("addWaypoint"))
+        return;
     const int n = markerOverlay->graphics()->size();
     const QString nText = QString::number(n);
 
@@ -341,6 +343,8 @@ Geometry SkyvaneDronesoftware::makeLine(Point a, Point b)
 
 void SkyvaneDronesoftware::selectWaypoint(int id)
 {
+    if (!isSetUp("selectWaypoint"))
+        return;
     previousSelected = selected;
     const QString wanted = QStringLiteral("SymbolWP") + QString::number(previousSelected);
 

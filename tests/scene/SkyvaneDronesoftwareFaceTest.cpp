@@ -257,6 +257,14 @@ void SkyvaneDronesoftwareFaceTest::operationsWithoutViewDoNothing()
     QCOMPARE(controller.droneAltitude, 3.0);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("showDrone needs .*"));
     controller.showDrone();
+
+    // The operations behind a click and a press: nothing drawn, nothing selected.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("addWaypoint needs .*"));
+    controller.addWaypoint(Globe::Point(1, 2, 50));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("selectWaypoint needs .*"));
+    controller.selectWaypoint(0);
+    QCOMPARE(controller.selected, -1);
+    QVERIFY(!controller.markerOverlay);
 }
 
 QTEST_MAIN(SkyvaneDronesoftwareFaceTest)
