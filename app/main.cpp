@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
@@ -35,6 +36,14 @@ void giveUsableSize(QQuickWindow *window)
     window->setGeometry(geometry);
 }
 
+// A relative import folder is taken from the executable's folder, where the installed program
+// keeps its own; the build tree's program is given absolute ones.
+QString importFolder(const char *folder)
+{
+    return QDir::cleanPath(
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QString::fromUtf8(folder)));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -48,8 +57,8 @@ int main(int argc, char **argv)
     qmlRegisterType<WaypointSimulator>("SkyvaneDronesoftware", 1, 0, "WaypointSimulator");
 
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral(GLOBE_QML_MODULE_DIR));
-    engine.addImportPath(QStringLiteral(GLOBE_TOOLKIT_IMPORT_DIR));
+    engine.addImportPath(importFolder(GLOBE_QML_MODULE_DIR));
+    engine.addImportPath(importFolder(GLOBE_TOOLKIT_IMPORT_DIR));
     engine.load(QUrl(QStringLiteral("qrc:/SkyvaneDroneSoftware/main.qml")));
 
     // Without a window nothing could end the event loop.

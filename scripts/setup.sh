@@ -10,8 +10,9 @@ packages=(
   libgeographiclib-dev libtinyobjloader-dev
   marble-qt-data
   fonts-noto-core fonts-noto-extra python3 python3-fonttools
-  xvfb xauth libgl1-mesa-dri x11-utils
+  xvfb xauth libgl1-mesa-dri x11-utils xdotool
   libbenchmark-dev
+  dpkg-dev file
 )
 
 if [ "$(id -u)" -eq 0 ]; then
