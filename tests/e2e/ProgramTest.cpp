@@ -5,13 +5,15 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 
+#include "ProgramRun.h"
+
 /// The program as a user starts it: its window comes up with a usable size showing the scene
-/// view and both panels, its executable carries no QML source, and a window document that
-/// cannot be loaded ends it with an error instead of leaving it running without a window.
+/// view and both panels, clicks on the ground plan a mission, its executable carries no QML
+/// source, and a window document that cannot be loaded ends it with an error instead of
+/// leaving it running without a window.
 class ProgramTest : public QObject
 {
     Q_OBJECT
@@ -21,16 +23,27 @@ private slots:
     void executableHoldsNoDocumentSource();
     void executableHoldsCompiledUnits();
     void showsWindowWithViewAndPanels();
+    void plansMissionByClicks();
     void missingKitModuleEndsWithError();
 };
 
 namespace {
 
-constexpr int kStartTimeoutMs = 30000;
-constexpr int kFirstPictureTimeoutMs = 20000;
+// Generous: they only bound a failure, a machine with every core busy draws slowly.
+constexpr int kStartTimeoutMs = 60000;
+constexpr int kPictureTimeoutMs = 60000;
+constexpr int kPicturePollMs = 250;
 constexpr int kSimulationPanelWidthPx = 300;
 // Distinct colours in the view's area beyond which it shows a scene rather than a fill.
 constexpr int kSceneColoursMin = 20;
+// A marker is a 20 px disc at the waypoint 50 m above the clicked ground, which perspective
+// moves a little away from the view's centre.
+constexpr int kMarkerSearchPx = 40;
+constexpr int kMarkerPixelsMin = 60;
+// The path between two waypoints crosses the box around their midpoint.
+constexpr int kPathPixelsMin = 10;
+// The README's picture of a mission.
+constexpr int kMissionPictureWidthPx = 800;
 
 QByteArray executableBytes()
 {
@@ -40,26 +53,11 @@ QByteArray executableBytes()
     return file.readAll();
 }
 
-/// Geometry of the program's top-level window on the X screen, from xwininfo.
-QRect findProgramWindow()
+QString artifactPath(const QString &name)
 {
-    QProcess xwininfo;
-    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-    if (!xwininfo.waitForFinished(5000))
-        return {};
-    // e.g.   0x20000c "Vantora": ("SkyvaneDroneSoftware" "Vantora")  1024x640+128+80  +128+80
-    static const QRegularExpression line(
-        QStringLiteral(R"(\("SkyvaneDroneSoftware" "Vantora"\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+))"));
-    QRect best;
-    auto matches = line.globalMatch(QString::fromLocal8Bit(xwininfo.readAllStandardOutput()));
-    while (matches.hasNext()) {
-        const auto m = matches.next();
-        const QRect r(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(),
-                      m.captured(2).toInt());
-        if (r.width() * r.height() > best.width() * best.height())
-            best = r;
-    }
-    return best;
+    const QString artifacts = qEnvironmentVariable("GLOBE_TEST_ARTIFACTS", QDir::tempPath());
+    QDir().mkpath(artifacts);
+    return artifacts + QLatin1Char('/') + name;
 }
 
 bool near(const QColor &a, const QColor &b, int tolerance = 24)
@@ -95,6 +93,54 @@ int distinctColours(const QImage &window)
         for (int x = 0; x < window.width() - kSimulationPanelWidthPx - 2; x += 3)
             colours.insert(window.pixel(x, y) & 0xFFFFFF);
     return colours.size();
+}
+
+QPoint startButton(const QImage &window)
+{
+    return QPoint(window.width() - 150, 85 + 15 + 3);
+}
+
+/// Whether at least that many pixels of the colour are drawn around the window position.
+bool colourNear(const QImage &window, QPoint at, const QColor &colour, int pixelsMin)
+{
+    int pixels = 0;
+    const QRect box = QRect(at - QPoint(kMarkerSearchPx, kMarkerSearchPx),
+                            QSize(2 * kMarkerSearchPx, 2 * kMarkerSearchPx))
+                          .intersected(window.rect());
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (near(window.pixelColor(x, y), colour, 16))
+                ++pixels;
+    return pixels >= pixelsMin;
+}
+
+bool markerNear(const QImage &window, QPoint at, const QColor &colour)
+{
+    return colourNear(window, at, colour, kMarkerPixelsMin);
+}
+
+/// The window's picture once it shows what is wanted, or the last one when that never comes.
+template <typename Wanted> QImage waitForPicture(const ProgramRun &run, Wanted wanted)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QImage window = run.grab();
+    while (!wanted(window) && clock.elapsed() < kPictureTimeoutMs && run.isRunning()) {
+        QTest::qWait(kPicturePollMs);
+        window = run.grab();
+    }
+    return window;
+}
+
+/// The first frames come before the scene's base data: the picture once the panels are drawn
+/// and the view shows more than a flat fill.
+QImage waitForScene(const ProgramRun &run)
+{
+    return waitForPicture(run, [](const QImage &window) {
+        return !window.isNull() &&
+               near(window.pixelColor(startButton(window)), QColor("#00a2ff")) &&
+               distinctColours(window) > kSceneColoursMin;
+    });
 }
 
 } // namespace
@@ -139,30 +185,10 @@ void ProgramTest::showsWindowWithViewAndPanels()
     QScreen *screen = QGuiApplication::primaryScreen();
     QVERIFY(screen);
 
-    QProcess program;
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(SKYVANE_PROGRAM), QStringList());
-    QByteArray output;
-    connect(&program, &QProcess::readyRead, this,
-            [&program, &output] { output += program.readAll(); });
-    QVERIFY(program.waitForStarted(kStartTimeoutMs));
-    auto stop = qScopeGuard([&program] {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-    });
-
-    QRect geometry;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kStartTimeoutMs && program.state() == QProcess::Running) {
-        geometry = findProgramWindow();
-        if (geometry.width() >= 640 && geometry.height() >= 480)
-            break;
-        QTest::qWait(100);
-    }
-    QVERIFY2(program.state() == QProcess::Running, output.constData());
+    ProgramRun run(QStringLiteral(SKYVANE_PROGRAM));
+    QVERIFY(run.start());
+    const QRect geometry = run.waitForWindow();
+    QVERIFY2(run.isRunning(), qPrintable(run.output()));
     QVERIFY2(
         geometry.width() >= 640 && geometry.height() >= 480,
         qPrintable(QStringLiteral("window %1x%2").arg(geometry.width()).arg(geometry.height())));
@@ -170,33 +196,15 @@ void ProgramTest::showsWindowWithViewAndPanels()
     QVERIFY(screen->geometry().contains(geometry));
     QVERIFY((geometry.center() - screen->availableGeometry().center()).manhattanLength() <= 2);
 
-    // The first frames come before the scene's base data; wait for the panels to be drawn
-    // and the view to show more than a flat fill.
-    const auto grab = [screen, geometry] {
-        return screen
-            ->grabWindow(0, geometry.x(), geometry.y(), geometry.width(), geometry.height())
-            .toImage();
-    };
-    const QPoint startButton(geometry.width() - 150, 85 + 15 + 3);
-    QImage window;
-    clock.restart();
-    do {
-        QTest::qWait(250);
-        window = grab();
-    } while (clock.elapsed() < kFirstPictureTimeoutMs &&
-             (!near(window.pixelColor(startButton), QColor("#00a2ff")) ||
-              distinctColours(window) <= kSceneColoursMin));
-
-    const QString artifacts = qEnvironmentVariable("GLOBE_TEST_ARTIFACTS", QDir::tempPath());
-    QDir().mkpath(artifacts);
-    window.save(artifacts + QStringLiteral("/program-window.png"));
+    const QImage window = waitForScene(run);
+    window.save(artifactPath(QStringLiteral("program-window.png")));
 
     const int w = window.width();
     // The root rectangle shows in the strip above the view.
     QVERIFY(near(window.pixelColor(w / 4, 2), Qt::white));
     // The simulation panel: black over the right 300 units, buttons in their box.
     QVERIFY(near(window.pixelColor(w - 290, window.height() / 2), Qt::black));
-    QVERIFY(near(window.pixelColor(startButton), QColor("#00a2ff")));
+    QVERIFY(near(window.pixelColor(startButton(window)), QColor("#00a2ff")));
     QVERIFY(near(window.pixelColor(w - 150, 85 + 65 + 3), QColor("gray")));
     QVERIFY(near(window.pixelColor(w - 300 + 30, 90), QColor("#1a1a1a"), 8));
     // The view draws the scene over the whole of its area, not a flat fill.
@@ -204,13 +212,57 @@ void ProgramTest::showsWindowWithViewAndPanels()
     QVERIFY2(distinctColours(window) > kSceneColoursMin,
              qPrintable(QString::number(distinctColours(window))));
 
-    program.kill();
-    program.waitForFinished(5000);
-    output += program.readAll();
-    const QString log = QString::fromLocal8Bit(output);
+    const QString log = run.stop();
     // No document reported a warning, and the airframe identifier was read once, by its text.
     QVERIFY2(!log.contains(QStringLiteral("qrc:/SkyvaneDroneSoftware/")), qPrintable(log));
     QCOMPARE(log.count(QStringLiteral("Sys autostart default value executed.")), 1);
+}
+
+void ProgramTest::plansMissionByClicks()
+{
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(),
+             "xdotool is needed to click in the program's window");
+    ProgramRun run(QStringLiteral(SKYVANE_PROGRAM));
+    QVERIFY(run.start());
+    const QRect geometry = run.waitForWindow();
+    QVERIFY2(!geometry.isEmpty(), qPrintable(run.output()));
+    const QImage scene = waitForScene(run);
+
+    // Far enough apart that no click lands within the marker pick tolerance of another.
+    const QSize view(scene.width() - kSimulationPanelWidthPx, scene.height());
+    const QVector<QPoint> clicks = {{int(view.width() * 0.14), int(view.height() * 0.62)},
+                                    {int(view.width() * 0.36), int(view.height() * 0.24)},
+                                    {int(view.width() * 0.60), int(view.height() * 0.50)},
+                                    {int(view.width() * 0.82), int(view.height() * 0.20)}};
+    QImage window;
+    for (int i = 0; i < clicks.size(); ++i) {
+        const QPoint at = geometry.topLeft() + clicks[i];
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                       QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                       QStringLiteral("1")});
+        QVERIFY(xdotool.waitForFinished(kStartTimeoutMs));
+        QCOMPARE(xdotool.exitCode(), 0);
+        // The newest waypoint is selected (green); the one before turns red.
+        window = waitForPicture(run, [&clicks, i](const QImage &picture) {
+            return markerNear(picture, clicks[i], QColor("green")) &&
+                   (i == 0 || markerNear(picture, clicks[i - 1], QColor("red")));
+        });
+        QVERIFY2(markerNear(window, clicks[i], QColor("green")),
+                 qPrintable(QStringLiteral("no selected marker near click %1").arg(i)));
+        if (i > 0)
+            QVERIFY2(markerNear(window, clicks[i - 1], QColor("red")),
+                     qPrintable(QStringLiteral("marker %1 still selected").arg(i - 1)));
+    }
+    for (int i = 1; i < clicks.size(); ++i)
+        QVERIFY2(
+            colourNear(window, (clicks[i - 1] + clicks[i]) / 2, QColor("#FFA500"), kPathPixelsMin),
+            qPrintable(QStringLiteral("no path from waypoint %1").arg(i - 1)));
+    window.scaledToWidth(kMissionPictureWidthPx, Qt::SmoothTransformation)
+        .save(artifactPath(QStringLiteral("program-mission.png")));
+    QVERIFY2(!run.stop().contains(QStringLiteral("qrc:/SkyvaneDroneSoftware/")),
+             qPrintable(run.output()));
 }
 
 void ProgramTest::missingKitModuleEndsWithError()
