@@ -272,10 +272,13 @@ void DocumentsTest::missionFliesFromTheButtons()
     QTest::qWait(100);
     QCOMPARE(time->property("text").toString(), QStringLiteral("0"));
 
-    // Two clicks on the scene give two waypoints; the answer to each click comes later.
+    // Two clicks on the scene give two waypoints; the answer to each click comes later, and
+    // a press before it would drop the pending click.
+    QSignalSpy added(controller, &SkyvaneDronesoftware::AddWaypointTriggered);
     for (const QPoint point : {QPoint(300, 300), QPoint(520, 420)}) {
+        const int before = added.count();
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, point);
-        QTest::qWait(200);
+        QTRY_COMPARE(added.count(), before + 1);
     }
     clickButton("simulateButton");
     QTRY_VERIFY(time->property("text").toString().toDouble() > 0.1);
