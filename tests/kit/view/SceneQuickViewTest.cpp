@@ -746,6 +746,8 @@ void SceneQuickViewTest::viewDestroyedWhileAnswering()
     for (int i = 0; i < 3; ++i) {
         m_view->identifyGraphicsOverlay(overlay, 400, 300, 5, false);
     }
+    // The first answer may come late on a busy machine; none may follow it.
+    QTRY_COMPARE(answers, 1);
     QTest::qWait(50);
     QCOMPARE(answers, 1);
     m_view = nullptr;
@@ -782,8 +784,12 @@ void SceneQuickViewTest::overlayChangeSchedulesAFrame()
     QVERIFY(view->setViewpointCameraAndWait(kDownCamera));
     QTRY_VERIFY(!frames.isEmpty());
 
-    // Once out of the list, its changes cost no frame.
+    // Once out of the list, its changes cost no frame. Taking it out costs one, which may come
+    // late on a busy machine: wait for it, or it would land in the window watched below.
+    QVERIFY(quiet());
+    frames.clear();
     view->graphicsOverlays()->removeAt(0);
+    QTRY_VERIFY(!frames.isEmpty());
     QVERIFY(quiet());
     symbol->setSize(30);
     overlay->graphics()->append(new Graphic(Point(1.0, 1.0, 0.0), symbol, overlay));
