@@ -9,8 +9,6 @@
 
 namespace {
 
-// Generous: they only bound a failure, a machine with every core busy starts slowly.
-constexpr int kStartTimeoutMs = 60000;
 constexpr int kStopTimeoutMs = 5000;
 constexpr int kPollMs = 100;
 constexpr int kMinUsableWidthPx = 640;

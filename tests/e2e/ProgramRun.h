@@ -13,6 +13,9 @@
 class ProgramRun
 {
 public:
+    // Generous: it only bounds a failure, a machine with every core busy starts slowly.
+    static constexpr int kStartTimeoutMs = 60000;
+
     explicit ProgramRun(const QString &executable, const QProcessEnvironment &environment =
                                                        QProcessEnvironment::systemEnvironment());
     ~ProgramRun();

@@ -29,8 +29,8 @@ private slots:
 
 namespace {
 
-// Generous: they only bound a failure, a machine with every core busy draws slowly.
-constexpr int kStartTimeoutMs = 60000;
+constexpr int kStartTimeoutMs = ProgramRun::kStartTimeoutMs;
+// Generous: it only bounds a failure, a machine with every core busy draws slowly.
 constexpr int kPictureTimeoutMs = 60000;
 constexpr int kPicturePollMs = 250;
 constexpr int kSimulationPanelWidthPx = 300;
