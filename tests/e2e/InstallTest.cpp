@@ -10,7 +10,8 @@
 
 /// The build installed as a user installs it, into a prefix of its own: the whole program is
 /// there, nothing in it points back into the build tree, and the program starts from the
-/// prefix and from a copy of the prefix moved elsewhere.
+/// prefix and from a copy of the prefix moved elsewhere. The Debian package made from the
+/// build names what the program needs and holds a program that starts.
 class InstallTest : public QObject
 {
     Q_OBJECT
@@ -23,9 +24,13 @@ private slots:
     void desktopEntryNamesInstalledFiles();
     void installedProgramStarts();
     void movedInstallStarts();
+    void packageNamesWhatTheProgramNeeds_data();
+    void packageNamesWhatTheProgramNeeds();
+    void packagedProgramStarts();
 
 private:
     void startsFrom(const QString &prefix);
+    QString m_package;
 
     QTemporaryDir m_root;
     QString m_prefix;
@@ -37,6 +42,23 @@ constexpr int kInstallTimeoutMs = 60000;
 
 const QString kProgramLink = QStringLiteral("bin/SkyvaneDroneSoftware");
 const QString kStartUpLine = QStringLiteral("Sys autostart default value executed.");
+
+/// Runs a tool to its end; whether it succeeded, and what it wrote.
+bool run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(kInstallTimeoutMs) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0) {
+        qWarning().noquote() << program << arguments.join(QLatin1Char(' '))
+                             << "failed:" << tool.readAll();
+        return false;
+    }
+    if (output)
+        *output = tool.readAll();
+    return true;
+}
 
 /// The environment of a user's session: no import or library path of a developer's.
 QProcessEnvironment userEnvironment()
@@ -63,13 +85,18 @@ void InstallTest::initTestCase()
 {
     QVERIFY(m_root.isValid());
     m_prefix = m_root.filePath(QStringLiteral("prefix"));
-    QProcess install;
-    install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(QStringLiteral(SKYVANE_CMAKE),
-                  {QStringLiteral("--install"), QStringLiteral(SKYVANE_BUILD_DIR),
-                   QStringLiteral("--prefix"), m_prefix});
-    QVERIFY(install.waitForFinished(kInstallTimeoutMs));
-    QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+    QVERIFY(run(QStringLiteral(SKYVANE_CMAKE),
+                {QStringLiteral("--install"), QStringLiteral(SKYVANE_BUILD_DIR),
+                 QStringLiteral("--prefix"), m_prefix}));
+    // Made beside the prefix, so that the build folder is left as it was.
+    const QString packageDir = m_root.filePath(QStringLiteral("package"));
+    QVERIFY(run(QStringLiteral(SKYVANE_CPACK),
+                {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                 QStringLiteral(SKYVANE_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
+                 packageDir}));
+    const QStringList packages = QDir(packageDir).entryList({QStringLiteral("*.deb")});
+    QCOMPARE(packages.size(), 1);
+    m_package = QDir(packageDir).filePath(packages.first());
 }
 
 void InstallTest::installsWholeProgram_data()
@@ -152,6 +179,35 @@ void InstallTest::movedInstallStarts()
     QVERIFY(QDir().mkpath(QFileInfo(moved).path()));
     QVERIFY(QDir().rename(m_prefix, moved));
     startsFrom(moved);
+}
+
+void InstallTest::packageNamesWhatTheProgramNeeds_data()
+{
+    QTest::addColumn<QString>("package");
+    // Read at run time, so no library dependency brings them.
+    QTest::newRow("map data") << QStringLiteral("marble-qt-data");
+    QTest::newRow("controls") << QStringLiteral("qml-module-qtquick-controls2");
+    QTest::newRow("layouts") << QStringLiteral("qml-module-qtquick-layouts");
+    // Linked, found from the executables.
+    QTest::newRow("Qt Quick") << QStringLiteral("libqt5quick5");
+    QTest::newRow("GeographicLib") << QStringLiteral("libgeographiclib");
+    QTest::newRow("tinyobjloader") << QStringLiteral("libtinyobjloader");
+}
+
+void InstallTest::packageNamesWhatTheProgramNeeds()
+{
+    QFETCH(QString, package);
+    QByteArray depends;
+    QVERIFY(run(QStringLiteral("dpkg-deb"),
+                {QStringLiteral("--field"), m_package, QStringLiteral("Depends")}, &depends));
+    QVERIFY2(depends.contains(package.toUtf8()), depends.constData());
+}
+
+void InstallTest::packagedProgramStarts()
+{
+    const QString root = m_root.filePath(QStringLiteral("unpacked"));
+    QVERIFY(run(QStringLiteral("dpkg-deb"), {QStringLiteral("--extract"), m_package, root}));
+    startsFrom(QDir(root).filePath(QStringLiteral("usr")));
 }
 
 QTEST_MAIN(InstallTest)
