@@ -59,6 +59,24 @@ void appendNormal(std::vector<float> *normals, const float *a, const float *b, c
 
 } // namespace
 
+ModelLibrary::ModelLibrary()
+{
+    // Models are few; two at once keep a second one from waiting behind a large first.
+    m_loaders.setMaxThreadCount(2);
+}
+
+ModelLibrary::~ModelLibrary()
+{
+    setReadyHandler(nullptr);
+    m_loaders.waitForDone();
+}
+
+void ModelLibrary::setReadyHandler(std::function<void()> handler)
+{
+    std::lock_guard<std::mutex> lock(m_handlerMutex);
+    m_readyHandler = std::move(handler);
+}
+
 std::shared_ptr<const ModelMesh> ModelLibrary::mesh(const QString &localPath)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -66,22 +84,63 @@ std::shared_ptr<const ModelMesh> ModelLibrary::mesh(const QString &localPath)
     if (found != m_meshes.constEnd()) {
         return found.value();
     }
-    if (m_failed.contains(localPath)) {
-        return nullptr;
+    if (!m_failed.contains(localPath) && !m_loading.contains(localPath)) {
+        m_loading.insert(localPath);
+        m_loaders.start([this, localPath]() { load(localPath); });
     }
-    std::shared_ptr<const ModelMesh> loaded = loadObj(localPath);
-    if (loaded) {
-        m_meshes.insert(localPath, loaded);
-    } else {
-        m_failed.insert(localPath);
-    }
-    return loaded;
+    return nullptr;
 }
 
 double ModelLibrary::boundingRadius(const QString &localPath)
 {
     const std::shared_ptr<const ModelMesh> loaded = mesh(localPath);
     return loaded ? loaded->boundingRadius : 0.0;
+}
+
+void ModelLibrary::load(const QString &localPath)
+{
+    std::shared_ptr<const ModelMesh> loaded = checkedLoad(localPath);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_loading.remove(localPath);
+        if (loaded) {
+            m_meshes.insert(localPath, std::move(loaded));
+        } else {
+            m_failed.insert(localPath);
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_handlerMutex);
+    if (m_readyHandler) {
+        m_readyHandler();
+    }
+}
+
+std::shared_ptr<const ModelMesh> ModelLibrary::checkedLoad(const QString &localPath)
+{
+    const QFileInfo file(localPath);
+    if (file.size() > kMaxFileBytes) {
+        if (m_failures.first(localPath, QStringLiteral("size"))) {
+            qCWarning(lcGlobeData)
+                << "Model" << localPath << "is" << file.size() << "bytes, more than the"
+                << kMaxFileBytes << "bytes a model may have; it is drawn as nothing";
+        }
+        return nullptr;
+    }
+    std::shared_ptr<const ModelMesh> loaded = loadObj(localPath);
+    if (!loaded) {
+        return nullptr;
+    }
+    const auto finite = [](float value) { return std::isfinite(value); };
+    if (!std::isfinite(loaded->boundingRadius) ||
+        !std::all_of(loaded->positions.begin(), loaded->positions.end(), finite)) {
+        if (m_failures.first(localPath, QStringLiteral("broken"))) {
+            qCWarning(lcGlobeData) << "Model" << localPath
+                                   << "has a vertex that is not a finite number; it is drawn "
+                                      "as nothing";
+        }
+        return nullptr;
+    }
+    return loaded;
 }
 
 std::shared_ptr<const ModelMesh> ModelLibrary::loadObj(const QString &localPath)

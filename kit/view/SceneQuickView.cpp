@@ -49,9 +49,17 @@ SceneQuickView::SceneQuickView(QQuickItem *parent)
         watchOverlays();
         scheduleRepaint();
     });
+    // Models load off this thread; each one ready is drawn in the next frame.
+    m_models->setReadyHandler([this]() {
+        QMetaObject::invokeMethod(this, &SceneQuickView::scheduleRepaint, Qt::QueuedConnection);
+    });
 }
 
-SceneQuickView::~SceneQuickView() = default;
+SceneQuickView::~SceneQuickView()
+{
+    // The renderer may keep the library after the view has gone.
+    m_models->setReadyHandler(nullptr);
+}
 
 Scene *SceneQuickView::scene() const
 {

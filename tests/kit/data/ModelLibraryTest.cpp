@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -26,6 +27,9 @@ class ModelLibraryTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
+    void loadsOffTheAskingThreadAndSaysWhenReady();
     void loadsTrianglesWithMaterialColours();
     void readsModelsFromResources();
     void facesWithoutNormalsGetFaceNormals();
@@ -33,8 +37,48 @@ private slots:
     void aMissingModelIsLoggedOnceAndIsNothing();
 
 private:
-    ModelLibrary m_library;
+    /// The model once its load has ended; null when it cannot be loaded.
+    std::shared_ptr<const ModelMesh> loaded(const QString &path);
+
+    std::unique_ptr<ModelLibrary> m_library;
+    std::atomic<int> m_ready{0};
 };
+
+void ModelLibraryTest::init()
+{
+    m_ready = 0;
+    m_library = std::make_unique<ModelLibrary>();
+    m_library->setReadyHandler([this]() { ++m_ready; });
+}
+
+void ModelLibraryTest::cleanup()
+{
+    m_library.reset();
+}
+
+std::shared_ptr<const ModelMesh> ModelLibraryTest::loaded(const QString &path)
+{
+    const int before = m_ready;
+    std::shared_ptr<const ModelMesh> mesh = m_library->mesh(path);
+    if (!mesh && QTest::qWaitFor([&]() { return m_ready > before; })) {
+        mesh = m_library->mesh(path);
+    }
+    return mesh;
+}
+
+void ModelLibraryTest::loadsOffTheAskingThreadAndSaysWhenReady()
+{
+    QTemporaryDir folder;
+    writeFile(folder.filePath("flat.obj"), "v 0 0 0\nv 1 0 0\nv 0 0 -1\nf 1 2 3\n");
+    std::atomic<QThread *> readyOn{nullptr};
+    m_library->setReadyHandler([&readyOn]() { readyOn = QThread::currentThread(); });
+    // Asking starts the load and answers at once, with nothing yet.
+    QVERIFY(!m_library->mesh(folder.filePath("flat.obj")));
+    QCOMPARE(m_library->boundingRadius(folder.filePath("flat.obj")), 0.0);
+    QTRY_VERIFY(readyOn.load());
+    QVERIFY(readyOn.load() != QThread::currentThread());
+    QVERIFY(m_library->mesh(folder.filePath("flat.obj")));
+}
 
 void ModelLibraryTest::loadsTrianglesWithMaterialColours()
 {
@@ -44,7 +88,7 @@ void ModelLibraryTest::loadsTrianglesWithMaterialColours()
                                            "v 0 0 0\nv 2 0 0\nv 2 0 -2\nv 0 0 -2\nv 0 3 0\n"
                                            "usemtl red\nf 1 2 3 4\n"
                                            "usemtl blue\nf 1 2 5\n");
-    const auto mesh = m_library.mesh(folder.filePath("quad.obj"));
+    const auto mesh = loaded(folder.filePath("quad.obj"));
     QVERIFY(mesh);
     // The quad becomes two triangles, the triangle stays one.
     QCOMPARE(mesh->vertexCount(), 9);
@@ -55,13 +99,13 @@ void ModelLibraryTest::loadsTrianglesWithMaterialColours()
     QCOMPARE(mesh->colors[8 * 3 + 2], 1.0f);
     QVERIFY(std::abs(mesh->boundingRadius - 3.0) < 1e-6);
     // Loaded once: the same mesh comes back.
-    QCOMPARE(m_library.mesh(folder.filePath("quad.obj")), mesh);
-    QVERIFY(std::abs(m_library.boundingRadius(folder.filePath("quad.obj")) - 3.0) < 1e-6);
+    QCOMPARE(loaded(folder.filePath("quad.obj")), mesh);
+    QVERIFY(std::abs(m_library->boundingRadius(folder.filePath("quad.obj")) - 3.0) < 1e-6);
 }
 
 void ModelLibraryTest::readsModelsFromResources()
 {
-    const auto mesh = m_library.mesh(":/models/wedge.obj");
+    const auto mesh = loaded(":/models/wedge.obj");
     QVERIFY(mesh);
     QCOMPARE(mesh->vertexCount(), 3);
     // Its material comes from the resource folder as well.
@@ -73,7 +117,7 @@ void ModelLibraryTest::facesWithoutNormalsGetFaceNormals()
 {
     QTemporaryDir folder;
     writeFile(folder.filePath("flat.obj"), "v 0 0 0\nv 1 0 0\nv 0 0 -1\nf 1 2 3\n");
-    const auto mesh = m_library.mesh(folder.filePath("flat.obj"));
+    const auto mesh = loaded(folder.filePath("flat.obj"));
     QVERIFY(mesh);
     // Counter-clockwise seen from above: the normal points up.
     QCOMPARE(mesh->normals[1], 1.0f);
@@ -83,18 +127,31 @@ void ModelLibraryTest::facesWithoutNormalsGetFaceNormals()
 
 void ModelLibraryTest::aMissingModelIsLoggedOnceAndIsNothing_data()
 {
-    QTest::addColumn<QString>("content");
-    QTest::newRow("missing file") << QString();
-    QTest::newRow("no triangles") << QString("v 0 0 0\nv 1 0 0\n");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("fileBytes");
+    const QByteArray triangle = "v 0 0 0\nv 1 0 0\nv 0 0 -1\nf 1 2 3\n";
+    QTest::newRow("missing file") << QByteArray() << qint64(0);
+    QTest::newRow("no triangles") << QByteArray("v 0 0 0\nv 1 0 0\n") << qint64(0);
+    // Beyond float range: parsed as infinity.
+    QTest::newRow("vertex beyond float range")
+        << QByteArray("v 0 0 0\nv 1 0 0\nv 0 1e39 0\nf 1 2 3\n") << qint64(0);
+    QTest::newRow("vertex below float range")
+        << QByteArray("v 0 0 0\nv -1e39 0 0\nv 0 1 0\nf 1 2 3\n") << qint64(0);
+    // A valid triangle, padded (sparsely, so quickly) past the size limit.
+    QTest::newRow("file above the size limit") << triangle << ModelLibrary::kMaxFileBytes + 1;
 }
 
 void ModelLibraryTest::aMissingModelIsLoggedOnceAndIsNothing()
 {
-    QFETCH(QString, content);
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, fileBytes);
     QTemporaryDir folder;
     const QString path = folder.filePath("model.obj");
     if (!content.isNull()) {
-        writeFile(path, content.toUtf8());
+        writeFile(path, content);
+    }
+    if (fileBytes > 0) {
+        QVERIFY(QFile::resize(path, fileBytes));
     }
     std::shared_ptr<const ModelMesh> first;
     std::shared_ptr<const ModelMesh> second;
@@ -102,9 +159,9 @@ void ModelLibraryTest::aMissingModelIsLoggedOnceAndIsNothing()
     int warnings = 0;
     {
         MessageRecorder log;
-        first = m_library.mesh(path);
-        second = m_library.mesh(path);
-        radius = m_library.boundingRadius(path);
+        first = loaded(path);
+        second = m_library->mesh(path);
+        radius = m_library->boundingRadius(path);
         warnings = log.countInCategory(QtWarningMsg, "globe.data");
     }
     QVERIFY(!first);

@@ -25,6 +25,7 @@
 #include "Globe/TextSymbol.h"
 #include "Globe/TiledElevationSource.h"
 #include "data/BlueMarbleImageryProvider.h"
+#include "data/ModelLibrary.h"
 #include "data/PlaceIndex.h"
 #include "graphics/SymbolLayout.h"
 #include "PlateauSource.h"
@@ -131,6 +132,7 @@ private slots:
     void textBackgroundFillsFootprint();
     void pictureIsTheRightWayUp();
     void modelTurnsWithHeadingAttribute();
+    void aModelIsDrawnWhenLoadedAndAHugeOneNever();
     void graphicsBehindTheGlobeAreHidden();
     void linesUnderTheGroundAreHidden();
     void laterOverlaysDrawOnTop();
@@ -392,8 +394,9 @@ void SceneRendererTest::modelTurnsWithHeadingAttribute()
     graphic->attributes()->insertAttribute("heading", 0.0);
     overlay->graphics()->append(graphic);
 
+    // Models load on a thread of their own: drawn from a frame after that.
     QRect northward;
-    QVERIFY(countPixels(grab(), isMagenta, &northward) > 100);
+    QTRY_VERIFY(countPixels(grab(), isMagenta, &northward) > 100);
     graphic->attributes()->replaceAttribute("heading", 90.0);
     QRect eastward;
     QVERIFY(countPixels(grab(), isMagenta, &eastward) > 100);
@@ -405,6 +408,30 @@ void SceneRendererTest::modelTurnsWithHeadingAttribute()
     const QPointF at = projected(kLon, kLat, 50.0);
     QVERIFY(std::abs(eastward.center().x() - at.x()) < 3);
     QVERIFY(std::abs(northward.center().y() - at.y()) < 3);
+}
+
+void SceneRendererTest::aModelIsDrawnWhenLoadedAndAHugeOneNever()
+{
+    // Sparse, so written at once; read, it would block for seconds.
+    const QString huge = m_folder.filePath("huge.obj");
+    {
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("v 0 0 0\nv 1 0 0\nv 0 0 -1\nf 1 2 3\n");
+    }
+    QVERIFY(QFile::resize(huge, ModelLibrary::kMaxFileBytes + 1));
+    waitForData();
+    QSignalSpy swapped(m_window.get(), &QQuickWindow::frameSwapped);
+    GraphicsOverlay *overlay = addOverlay();
+    overlay->graphics()->append(new Graphic(
+        Point(kLon, kLat, 50.0), new ModelSceneSymbol(QUrl(huge), 5.0f, m_owner), m_owner));
+    overlay->graphics()->append(new Graphic(
+        Point(kLon, kLat, 50.0),
+        new ModelSceneSymbol(QUrl(writeLongBox(m_folder.path())), 5.0f, m_owner), m_owner));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("huge.obj.*more than"));
+    // The frame that asks for the models, then the one they are ready for, unasked.
+    QTRY_VERIFY(swapped.count() >= 2);
+    QVERIFY(countPixels(grab(), isMagenta) > 100);
 }
 
 void SceneRendererTest::graphicsBehindTheGlobeAreHidden()
@@ -661,6 +688,9 @@ void SceneRendererTest::screenshots()
         {"regional-view.png", Camera(kLat, kLon, 300000.0, 0.0, 0.0, 0.0)},
         {"globe-view.png", Camera(kLat, kLon, 2.0e7, 0.0, 0.0, 0.0)},
     };
+    // The airframe loads on a thread of its own.
+    setCamera(views[0].camera);
+    QTRY_VERIFY(countPixels(grab(), isMagenta) > 100);
     for (const auto &view : views) {
         setCamera(view.camera);
         QVERIFY(grab().save(QDir(folder).filePath(view.name)));

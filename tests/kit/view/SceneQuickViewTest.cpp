@@ -17,6 +17,7 @@
 #include "Globe/SceneQuickView.h"
 #include "Globe/SimpleLineSymbol.h"
 #include "Globe/SimpleMarkerSymbol.h"
+#include "MessageRecorder.h"
 #include "PlateauSource.h"
 #include "RidgeSource.h"
 #include "geometry/Geodesy.h"
@@ -606,13 +607,17 @@ void SceneQuickViewTest::identifyLinesAndModels()
     auto *model = new ModelSceneSymbol(QUrl::fromLocalFile(path), 50.0f, overlay);
     auto *airframe = new Graphic(m_view->screenToBaseSurface(200, 150), model, overlay);
     overlay->graphics()->append(airframe);
-    QCOMPARE(identifyNow(overlay, QPointF(225, 150), 0.0), QList<Graphic *>({airframe}));
+    // Found once loaded, off the GUI thread.
+    QTRY_COMPARE(identifyNow(overlay, QPointF(225, 150), 0.0), QList<Graphic *>({airframe}));
     QCOMPARE(identifyNow(overlay, QPointF(200, 185), 2.0), QList<Graphic *>({airframe}));
     QCOMPARE(identifyNow(overlay, QPointF(290, 150), 5.0), QList<Graphic *>());
     auto *missing =
         new ModelSceneSymbol(QUrl::fromLocalFile(folder.filePath("none.obj")), 50.0f, overlay);
     airframe->setSymbol(missing);
+    MessageRecorder log;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot read model.*none.obj"));
+    QCOMPARE(identifyNow(overlay, QPointF(200, 150), 5.0), QList<Graphic *>());
+    QTRY_COMPARE(log.countInCategory(QtWarningMsg, "globe.data", "none.obj"), 1);
     QCOMPARE(identifyNow(overlay, QPointF(200, 150), 5.0), QList<Graphic *>());
 }
 
