@@ -174,7 +174,7 @@ void OverlayCollector::collectGraphic(const GraphicsOverlay &overlay, const Grap
 
     if (symbol->kind() == Symbol::Kind::SimpleLine) {
         const auto *line = static_cast<const SimpleLineSymbol *>(symbol);
-        if (line->style() == SimpleLineSymbolStyle::Null || positions.ecef->size() < 2) {
+        if (!SymbolPlacement::drawsLine(*line) || positions.ecef->size() < 2) {
             return;
         }
         frame->lines.push_back(
@@ -189,8 +189,7 @@ void OverlayCollector::collectGraphic(const GraphicsOverlay &overlay, const Grap
     const Vec3d &ecef = positions.ecef->front();
     if (symbol->kind() == Symbol::Kind::Model) {
         const auto *model = static_cast<const ModelSceneSymbol *>(symbol);
-        std::shared_ptr<const ModelMesh> mesh =
-            m_models ? m_models->mesh(model->localPath()) : nullptr;
+        std::shared_ptr<const ModelMesh> mesh = SymbolPlacement::modelOf(*model, m_models);
         if (!mesh) {
             return;
         }
@@ -209,7 +208,7 @@ void OverlayCollector::collectGraphic(const GraphicsOverlay &overlay, const Grap
         return;
     }
     const SymbolEntry &billboard = billboardOf(*static_cast<const MarkerSymbol *>(symbol));
-    if (!billboard.imageKey.isEmpty() && !billboard.rect.isEmpty()) {
+    if (!billboard.imageKey.isEmpty() && SymbolPlacement::drawsFootprint(billboard.rect)) {
         frame->billboards.push_back(BillboardItem{ecef, billboard.rect, billboard.imageKey});
     }
 }

@@ -1,11 +1,12 @@
 #include "graphics/SymbolPlacement.h"
 
-#include <cmath>
+#include <limits>
 
 #include "Globe/Graphic.h"
+#include "Globe/ModelSceneSymbol.h"
 #include "Globe/Renderer.h"
-#include "Globe/Surface.h"
-#include "geometry/Geodesy.h"
+#include "Globe/SimpleLineSymbol.h"
+#include "data/ModelLibrary.h"
 
 namespace Globe {
 
@@ -20,19 +21,24 @@ const Symbol *symbolOf(const Graphic &graphic, const Renderer *renderer)
     return symbol;
 }
 
-bool place(const Vertex &vertex, SurfacePlacement placement, const Surface *surface, Vec3d *ecef)
+bool drawsLine(const SimpleLineSymbol &line)
 {
-    if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y) || std::abs(vertex.y) > 90.0) {
-        return false;
+    return line.style() != SimpleLineSymbolStyle::Null && std::isfinite(line.width()) &&
+           line.width() > 0.0f;
+}
+
+std::shared_ptr<const ModelMesh> modelOf(const ModelSceneSymbol &symbol, ModelLibrary *models)
+{
+    const double scale = symbol.scale();
+    if (!models || !std::isfinite(scale) || !(scale > 0.0)) {
+        return nullptr;
     }
-    const double z = std::isfinite(vertex.z) ? vertex.z : 0.0;
-    double height = z;
-    if (placement != SurfacePlacement::Absolute) {
-        const double ground = surface ? surface->elevationAt(vertex.x, vertex.y) : 0.0;
-        height = placement == SurfacePlacement::Draped ? ground : ground + z;
+    std::shared_ptr<const ModelMesh> mesh = models->mesh(symbol.localPath());
+    // Drawing places the model's vertices in float.
+    if (!mesh || !(scale * mesh->boundingRadius <= std::numeric_limits<float>::max())) {
+        return nullptr;
     }
-    *ecef = Geodesy::toEcef(vertex.x, vertex.y, height);
-    return true;
+    return mesh;
 }
 
 } // namespace SymbolPlacement

@@ -67,6 +67,9 @@ QList<Graphic *> GraphicsHitTester::identify(const GraphicsOverlay &overlay, con
 {
     m_pixel = pixel;
     m_hits.clear();
+    if (!std::isfinite(tolerance) || tolerance < 0.0) {
+        return {};
+    }
     const GraphicListModel &graphics = *overlay.graphics();
     const Renderer *renderer = overlay.renderer();
     const SurfacePlacement placement = overlay.sceneProperties().surfacePlacement();
@@ -79,9 +82,11 @@ QList<Graphic *> GraphicsHitTester::identify(const GraphicsOverlay &overlay, con
         if (!symbol) {
             continue;
         }
-        const double distance = distanceTo(*graphic, *symbol, placement, tolerance);
+        Vec3d anchor;
+        const double distance = distanceTo(*graphic, *symbol, placement, tolerance, &anchor);
+        // A miss is infinitely far, beyond any tolerance.
         if (distance <= tolerance) {
-            m_hits.push_back(Hit{distance, i, graphic, isScreenFacing(*symbol)});
+            m_hits.push_back(Hit{distance, i, graphic, isScreenFacing(*symbol), anchor});
         }
     }
     // Nearest first; of equals the one drawn later, on top.
@@ -94,10 +99,7 @@ QList<Graphic *> GraphicsHitTester::identify(const GraphicsOverlay &overlay, con
         if (found.size() >= maxResults) {
             break;
         }
-        Vec3d point;
-        if (hit.screenFacing &&
-            (!place(hit.graphic->geometry().vertices().first(), placement, &point) ||
-             m_occlusion.hides(point))) {
+        if (hit.screenFacing && m_occlusion.hides(hit.anchor)) {
             continue;
         }
         found.append(hit.graphic);
@@ -111,7 +113,8 @@ bool GraphicsHitTester::place(const Vertex &vertex, SurfacePlacement placement, 
 }
 
 double GraphicsHitTester::distanceTo(const Graphic &graphic, const Symbol &symbol,
-                                     SurfacePlacement placement, double tolerance) const
+                                     SurfacePlacement placement, double tolerance,
+                                     Vec3d *anchor) const
 {
     const Geometry geometry = graphic.geometry();
     const QVector<Vertex> &vertices = geometry.vertices();
@@ -120,7 +123,7 @@ double GraphicsHitTester::distanceTo(const Graphic &graphic, const Symbol &symbo
     }
     if (symbol.kind() == Symbol::Kind::SimpleLine) {
         const auto &line = static_cast<const SimpleLineSymbol &>(symbol);
-        if (line.style() == SimpleLineSymbolStyle::Null ||
+        if (!SymbolPlacement::drawsLine(line) ||
             geometry.geometryType() != GeometryType::Polyline) {
             return kMiss;
         }
@@ -130,21 +133,21 @@ double GraphicsHitTester::distanceTo(const Graphic &graphic, const Symbol &symbo
     if (geometry.geometryType() != GeometryType::Point) {
         return kMiss;
     }
-    Vec3d point;
     QPointF projected;
     double depth = 0.0;
-    if (!place(vertices.first(), placement, &point) ||
-        !m_projection.project(point, &projected, &depth)) {
+    if (!place(vertices.first(), placement, anchor) ||
+        !m_projection.project(*anchor, &projected, &depth)) {
         return kMiss;
     }
     if (symbol.kind() == Symbol::Kind::Model) {
         // The model's bounds: a sphere about its origin, as large as its farthest vertex. A
-        // model that cannot be loaded is drawn as nothing.
+        // model that is not drawn (loading, unreadable, broken) is not found.
         const auto &model = static_cast<const ModelSceneSymbol &>(symbol);
-        const double radiusM = model.scale() * m_models.boundingRadius(model.localPath());
-        if (!(radiusM > 0.0)) {
+        const std::shared_ptr<const ModelMesh> mesh = SymbolPlacement::modelOf(model, &m_models);
+        if (!mesh) {
             return kMiss;
         }
+        const double radiusM = model.scale() * mesh->boundingRadius;
         const QPointF d = m_pixel - projected;
         return std::max(0.0,
                         std::hypot(d.x(), d.y()) - radiusM * m_projection.pixelsPerMetreAt(depth));
@@ -162,7 +165,7 @@ double GraphicsHitTester::distanceTo(const Graphic &graphic, const Symbol &symbo
         static_cast<const PictureMarkerSymbol &>(symbol).image().isNull()) {
         return kMiss;
     }
-    if (SymbolLayout::footprint(marker, projected).isEmpty()) {
+    if (!SymbolPlacement::drawsFootprint(SymbolLayout::footprint(marker, projected))) {
         return kMiss;
     }
     return SymbolLayout::distanceTo(marker, projected, m_pixel);

@@ -28,6 +28,7 @@ public:
     GraphicsHitTester(const ViewProjection &projection, const Surface *surface,
                       ModelLibrary &models);
 
+    /// Nothing for a tolerance that is not a finite number of pixels, 0 or more.
     QList<Graphic *> identify(const GraphicsOverlay &overlay, const QPointF &pixel,
                               double tolerance, int maxResults);
 
@@ -37,15 +38,17 @@ private:
         double distancePx;
         int order;
         Graphic *graphic;
-        /// Drawn facing the screen, left out where the ground hides its point.
+        /// Drawn facing the screen, left out where the ground hides its anchor.
         bool screenFacing;
+        Vec3d anchor;
     };
 
     /// The ECEF position a vertex is drawn at under a placement; false where it is not drawn.
     bool place(const Vertex &vertex, SurfacePlacement placement, Vec3d *ecef) const;
     /// Pixels from the cursor to what the graphic covers; infinite when nothing is drawn.
+    /// `anchor`: where a point graphic is drawn.
     double distanceTo(const Graphic &graphic, const Symbol &symbol, SurfacePlacement placement,
-                      double tolerance) const;
+                      double tolerance, Vec3d *anchor) const;
     double distanceToLine(const QVector<Vertex> &vertices, SurfacePlacement placement) const;
     const ViewProjection &m_projection;
     ModelLibrary &m_models;

@@ -202,6 +202,10 @@ TaskWatcher SceneQuickView::identifyGraphicsOverlay(GraphicsOverlay *overlay, do
     if (!overlay) {
         qCWarning(lcGlobeView) << "identifyGraphicsOverlay: no overlay given; the answer is empty";
     }
+    if (!std::isfinite(tolerance) || tolerance < 0.0) {
+        qCWarning(lcGlobeView) << "identifyGraphicsOverlay: tolerance" << tolerance
+                               << "is not a number of pixels, 0 or more; the answer is empty";
+    }
     if (maxResults < 1) {
         qCWarning(lcGlobeView) << "identifyGraphicsOverlay: maxResults" << maxResults
                                << "is below 1; using 1";
@@ -231,8 +235,7 @@ void SceneQuickView::answerPendingIdentifies()
             const ViewProjection projection(m_camera, size());
             GraphicsHitTester tester(projection, m_scene ? m_scene->baseSurface() : nullptr,
                                      *m_models);
-            found = tester.identify(*overlay, QPointF(x, y), std::max(0.0, request.tolerance),
-                                    request.maxResults);
+            found = tester.identify(*overlay, QPointF(x, y), request.tolerance, request.maxResults);
         }
         const std::unique_ptr<IdentifyGraphicsOverlayResult> result(
             new IdentifyGraphicsOverlayResult(overlay, found));

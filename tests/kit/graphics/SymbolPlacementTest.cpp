@@ -5,6 +5,7 @@
 
 #include "Globe/Graphic.h"
 #include "Globe/Point.h"
+#include "Globe/SimpleLineSymbol.h"
 #include "Globe/SimpleMarkerSymbol.h"
 #include "Globe/SimpleRenderer.h"
 #include "Globe/Surface.h"
@@ -15,6 +16,7 @@
 using namespace Globe;
 
 Q_DECLARE_METATYPE(Globe::SurfacePlacement)
+Q_DECLARE_METATYPE(Globe::SimpleLineSymbolStyle)
 
 namespace {
 
@@ -34,6 +36,10 @@ private slots:
     void positionsThatAreNoPlaceAreRefused_data();
     void positionsThatAreNoPlaceAreRefused();
     void theRendererSymbolStandsInForAMissingOne();
+    void aLineIsDrawnWithAWidthAboveZero_data();
+    void aLineIsDrawnWithAWidthAboveZero();
+    void aFootprintIsDrawnWhenFiniteAndNotEmpty_data();
+    void aFootprintIsDrawnWhenFiniteAndNotEmpty();
 };
 
 void SymbolPlacementTest::heightFollowsThePlacement_data()
@@ -100,6 +106,50 @@ void SymbolPlacementTest::theRendererSymbolStandsInForAMissingOne()
     QCOMPARE(SymbolPlacement::symbolOf(without, &renderer), fallback);
     QCOMPARE(SymbolPlacement::symbolOf(withSymbol, nullptr), own);
     QVERIFY(!SymbolPlacement::symbolOf(without, nullptr));
+}
+
+void SymbolPlacementTest::aLineIsDrawnWithAWidthAboveZero_data()
+{
+    QTest::addColumn<SimpleLineSymbolStyle>("style");
+    QTest::addColumn<float>("width");
+    QTest::addColumn<bool>("drawn");
+    const float inf = std::numeric_limits<float>::infinity();
+    QTest::newRow("solid") << SimpleLineSymbolStyle::Solid << 2.0f << true;
+    QTest::newRow("dashed, hairline") << SimpleLineSymbolStyle::Dash << 0.1f << true;
+    QTest::newRow("null style") << SimpleLineSymbolStyle::Null << 2.0f << false;
+    QTest::newRow("width 0") << SimpleLineSymbolStyle::Solid << 0.0f << false;
+    QTest::newRow("width negative") << SimpleLineSymbolStyle::Solid << -2.0f << false;
+    QTest::newRow("width not a number") << SimpleLineSymbolStyle::Solid << std::nanf("") << false;
+    QTest::newRow("width infinite") << SimpleLineSymbolStyle::Solid << inf << false;
+    QTest::newRow("width minus infinite") << SimpleLineSymbolStyle::Solid << -inf << false;
+}
+
+void SymbolPlacementTest::aLineIsDrawnWithAWidthAboveZero()
+{
+    QFETCH(SimpleLineSymbolStyle, style);
+    QFETCH(float, width);
+    QFETCH(bool, drawn);
+    const SimpleLineSymbol line(style, Qt::blue, width);
+    QCOMPARE(SymbolPlacement::drawsLine(line), drawn);
+}
+
+void SymbolPlacementTest::aFootprintIsDrawnWhenFiniteAndNotEmpty_data()
+{
+    QTest::addColumn<QRectF>("footprint");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("a marker") << QRectF(-10, -10, 20, 20) << true;
+    QTest::newRow("no width") << QRectF(-10, -10, 0, 20) << false;
+    QTest::newRow("negative height") << QRectF(-10, -10, 20, -20) << false;
+    QTest::newRow("size not a number") << QRectF(0, 0, kNaN, kNaN) << false;
+    QTest::newRow("infinite size") << QRectF(-10, -10, qInf(), 20) << false;
+    QTest::newRow("infinite offset") << QRectF(-qInf(), -10, 20, 20) << false;
+}
+
+void SymbolPlacementTest::aFootprintIsDrawnWhenFiniteAndNotEmpty()
+{
+    QFETCH(QRectF, footprint);
+    QFETCH(bool, drawn);
+    QCOMPARE(SymbolPlacement::drawsFootprint(footprint), drawn);
 }
 
 QTEST_GUILESS_MAIN(SymbolPlacementTest)

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "Globe/Basemap.h"
@@ -133,6 +135,8 @@ private slots:
     void pictureIsTheRightWayUp();
     void modelTurnsWithHeadingAttribute();
     void aModelIsDrawnWhenLoadedAndAHugeOneNever();
+    void aLineWithoutAWidthDrawsNothing_data();
+    void aLineWithoutAWidthDrawsNothing();
     void graphicsBehindTheGlobeAreHidden();
     void linesUnderTheGroundAreHidden();
     void laterOverlaysDrawOnTop();
@@ -432,6 +436,26 @@ void SceneRendererTest::aModelIsDrawnWhenLoadedAndAHugeOneNever()
     // The frame that asks for the models, then the one they are ready for, unasked.
     QTRY_VERIFY(swapped.count() >= 2);
     QVERIFY(countPixels(grab(), isMagenta) > 100);
+}
+
+void SceneRendererTest::aLineWithoutAWidthDrawsNothing_data()
+{
+    QTest::addColumn<float>("width");
+    QTest::newRow("not a number") << std::nanf("");
+    QTest::newRow("infinite") << std::numeric_limits<float>::infinity();
+    QTest::newRow("negative") << -6.0f;
+}
+
+void SceneRendererTest::aLineWithoutAWidthDrawsNothing()
+{
+    QFETCH(float, width);
+    auto *symbol = new SimpleLineSymbol(SimpleLineSymbolStyle::Solid, Qt::magenta, 6, m_owner);
+    const Polyline across({Vertex{kLon - 0.002, kLat, 50.0}, Vertex{kLon + 0.002, kLat, 50.0}},
+                          SpatialReference::wgs84());
+    addOverlay()->graphics()->append(new Graphic(across, symbol, m_owner));
+    QVERIFY(countPixels(grab(), isMagenta) > 100);
+    symbol->setWidth(width);
+    QCOMPARE(countPixels(grab(), isMagenta), 0);
 }
 
 void SceneRendererTest::graphicsBehindTheGlobeAreHidden()

@@ -121,6 +121,8 @@ private slots:
     void invalidCameraIsRefused();
     void viewpointChangedReentrancy();
     void identifyFindsNearestWithinTolerance();
+    void identifyRefusesAToleranceThatIsNoNumberOfPixels_data();
+    void identifyRefusesAToleranceThatIsNoNumberOfPixels();
     void identifySkipsInvisible();
     void identifyPlacesRelativeAboveTerrain();
     void identifyLinesAndModels();
@@ -529,6 +531,25 @@ void SceneQuickViewTest::identifyFindsNearestWithinTolerance()
     QCOMPARE(completed.first().first().value<QUuid>(), task.taskId());
     QTest::qWait(20);
     QCOMPARE(completed.count(), 1);
+}
+
+void SceneQuickViewTest::identifyRefusesAToleranceThatIsNoNumberOfPixels_data()
+{
+    QTest::addColumn<double>("tolerance");
+    QTest::newRow("infinite") << qInf();
+    QTest::newRow("not a number") << qQNaN();
+    QTest::newRow("negative") << -2.0;
+}
+
+void SceneQuickViewTest::identifyRefusesAToleranceThatIsNoNumberOfPixels()
+{
+    QFETCH(double, tolerance);
+    auto *overlay = new GraphicsOverlay(m_view);
+    m_view->graphicsOverlays()->append(overlay);
+    addMarker(overlay, kCentre);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("identifyGraphicsOverlay: tolerance"));
+    // Still answered, later, as every identify is: with nothing.
+    QCOMPARE(identifyNow(overlay, kCentre, tolerance), QList<Graphic *>());
 }
 
 void SceneQuickViewTest::identifySkipsInvisible()
