@@ -118,6 +118,14 @@ void ModelLibrary::load(const QString &localPath)
 std::shared_ptr<const ModelMesh> ModelLibrary::checkedLoad(const QString &localPath)
 {
     const QFileInfo file(localPath);
+    // A device or a pipe may never end; what does not exist is reported by the reader.
+    if (file.exists() && !file.isFile()) {
+        if (m_failures.first(localPath, QStringLiteral("kind"))) {
+            qCWarning(lcGlobeData)
+                << "Model" << localPath << "is not a regular file; it is drawn as nothing";
+        }
+        return nullptr;
+    }
     if (file.size() > kMaxFileBytes) {
         if (m_failures.first(localPath, QStringLiteral("size"))) {
             qCWarning(lcGlobeData)

@@ -127,26 +127,33 @@ void ModelLibraryTest::facesWithoutNormalsGetFaceNormals()
 
 void ModelLibraryTest::aMissingModelIsLoggedOnceAndIsNothing_data()
 {
+    QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<qint64>("fileBytes");
     const QByteArray triangle = "v 0 0 0\nv 1 0 0\nv 0 0 -1\nf 1 2 3\n";
-    QTest::newRow("missing file") << QByteArray() << qint64(0);
-    QTest::newRow("no triangles") << QByteArray("v 0 0 0\nv 1 0 0\n") << qint64(0);
+    QTest::newRow("missing file") << QString() << QByteArray() << qint64(0);
+    QTest::newRow("no triangles") << QString() << QByteArray("v 0 0 0\nv 1 0 0\n") << qint64(0);
     // Beyond float range: parsed as infinity.
     QTest::newRow("vertex beyond float range")
-        << QByteArray("v 0 0 0\nv 1 0 0\nv 0 1e39 0\nf 1 2 3\n") << qint64(0);
+        << QString() << QByteArray("v 0 0 0\nv 1 0 0\nv 0 1e39 0\nf 1 2 3\n") << qint64(0);
     QTest::newRow("vertex below float range")
-        << QByteArray("v 0 0 0\nv -1e39 0 0\nv 0 1 0\nf 1 2 3\n") << qint64(0);
+        << QString() << QByteArray("v 0 0 0\nv -1e39 0 0\nv 0 1 0\nf 1 2 3\n") << qint64(0);
     // A valid triangle, padded (sparsely, so quickly) past the size limit.
-    QTest::newRow("file above the size limit") << triangle << ModelLibrary::kMaxFileBytes + 1;
+    QTest::newRow("file above the size limit")
+        << QString() << triangle << ModelLibrary::kMaxFileBytes + 1;
+    // Read, it would never end.
+    QTest::newRow("a device") << QStringLiteral("/dev/zero") << QByteArray() << qint64(0);
 }
 
 void ModelLibraryTest::aMissingModelIsLoggedOnceAndIsNothing()
 {
+    QFETCH(QString, path);
     QFETCH(QByteArray, content);
     QFETCH(qint64, fileBytes);
     QTemporaryDir folder;
-    const QString path = folder.filePath("model.obj");
+    if (path.isEmpty()) {
+        path = folder.filePath("model.obj");
+    }
     if (!content.isNull()) {
         writeFile(path, content);
     }
