@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "data/DataLog.h"
+#include "geometry/Geodesy.h"
 
 namespace Globe {
 
@@ -90,7 +91,7 @@ double BaseElevationGrid::heightAt(double longitude, double latitude) const
         return 0.0;
     }
     // Wrapped first: a longitude many turns away would overflow the column index.
-    const double wrapped = longitude - 360.0 * std::floor((longitude + 180.0) / 360.0);
+    const double wrapped = Geodesy::wrapLongitude(longitude);
     // Cell centres lie half a cell in from the grid's west and north edges.
     const double x = (wrapped + 180.0) / kCellDeg - 0.5;
     const double y = std::clamp((90.0 - latitude) / kCellDeg - 0.5, 0.0, double(kRows - 1));

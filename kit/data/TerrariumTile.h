@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QString>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -30,6 +32,13 @@ public:
     /// The Mercator projection's latitude limit: the tiles cover only what lies between.
     static constexpr double kMaxLatitudeDeg = 85.05112878;
     static constexpr int kMaxZoom = 15;
+    /// A tile is 256 (at most 512) pixels a side; a larger one is refused by its header.
+    static constexpr int kMaxSidePx = 512;
+    /// What the Earth has, from the deepest trench to the highest peak, with a margin. A tile
+    /// with any height beyond is no terrain: black, white or transparent is how services
+    /// send "no data", and it would read as -32,768 m or +32,768 m.
+    static constexpr double kLowestM = -11000.0;
+    static constexpr double kHighestM = 9000.0;
 
     /// Metres for one pixel's colour.
     static double decode(QRgb rgb);
@@ -39,8 +48,13 @@ public:
     static double tileX(int zoom, double longitude);
     static double tileY(int zoom, double latitude);
 
-    /// Decodes a picture; null when it is not a square of at least 2 pixels.
-    static TerrariumTile fromImage(const Key &key, const QImage &image);
+    /// Decodes a tile as a service sends it. Only PNG is read (no other image decoder sees
+    /// the bytes), and only when its header gives a square of 2 to kMaxSidePx pixels. Null
+    /// when it is no tile, with the reason in `problem`.
+    static TerrariumTile fromPng(const Key &key, const QByteArray &bytes, QString *problem);
+    /// Decodes a picture; null when it is not a square of at least 2 pixels or holds a height
+    /// outside kLowestM..kHighestM (with the reason in `problem` when given).
+    static TerrariumTile fromImage(const Key &key, const QImage &image, QString *problem = nullptr);
 
     bool isNull() const { return m_side == 0; }
     Key key() const { return m_key; }

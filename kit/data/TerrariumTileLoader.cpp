@@ -1,9 +1,6 @@
 #include "data/TerrariumTileLoader.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImage>
-#include <QImageReader>
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -97,7 +94,7 @@ bool TerrariumTileLoader::heightAt(double longitude, double latitude, double *he
         !std::isfinite(latitude) || std::abs(latitude) > TerrariumTile::kMaxLatitudeDeg) {
         return false;
     }
-    const double wrapped = longitude - 360.0 * std::floor((longitude + 180.0) / 360.0);
+    const double wrapped = Geodesy::wrapLongitude(longitude);
     // In tiles at zoom 0; a zoom's tile index is this times 2^zoom.
     const double x0 = TerrariumTile::tileX(0, wrapped);
     const double y0 = TerrariumTile::tileY(0, latitude);
@@ -310,21 +307,10 @@ void TerrariumTileLoader::finished(QNetworkReply *reply, const TerrariumTile::Ke
         reportOnce(QStringLiteral("sent more than %1 bytes for a tile: ").arg(kMaxReplyBytes) +
                    address);
     } else if (reply->error() == QNetworkReply::NoError) {
-        QByteArray bytes = reply->readAll();
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer);
-        // The header gives the size: a picture too large is not decoded at all.
-        const QSize size = reader.size();
-        const bool tooLarge = size.width() > kMaxTileSidePx || size.height() > kMaxTileSidePx;
-        const TerrariumTile decoded = size.isValid() && !tooLarge
-                                          ? TerrariumTile::fromImage(key, reader.read())
-                                          : TerrariumTile();
-        if (tooLarge) {
-            reportOnce(
-                QStringLiteral("sent a tile larger than %1 pixels a side: ").arg(kMaxTileSidePx) +
-                address);
-        } else if (decoded.isNull()) {
-            reportOnce(QStringLiteral("sent a tile that is not a Terrarium picture: ") + address);
+        QString problem;
+        const TerrariumTile decoded = TerrariumTile::fromPng(key, reply->readAll(), &problem);
+        if (decoded.isNull()) {
+            reportOnce(QStringLiteral("sent a tile that %1: ").arg(problem) + address);
         } else {
             tile = std::make_shared<const TerrariumTile>(decoded);
         }

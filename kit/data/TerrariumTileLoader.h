@@ -39,7 +39,6 @@ public:
     /// A tile is a PNG of 256 (at most 512) pixels a side, well under a megabyte; anything
     /// bigger is refused before it can take the memory of the whole cache.
     static constexpr qint64 kMaxReplyBytes = 4ll * 1024 * 1024;
-    static constexpr int kMaxTileSidePx = 512;
     static constexpr qint64 kDiskCacheBytes = 200ll * 1024 * 1024;
     /// After the service could not be reached, no request is made for this long.
     static constexpr int kOfflinePauseMs = 60000;

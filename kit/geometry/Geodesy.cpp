@@ -32,6 +32,12 @@ Geodetic fromEcef(const Vec3d &ecef)
     return geodetic;
 }
 
+double wrapLongitude(double degrees)
+{
+    const double wrapped = std::remainder(degrees, 360.0);
+    return wrapped == 180.0 ? -180.0 : wrapped;
+}
+
 EnuFrame enuFrame(double longitude, double latitude)
 {
     const double lon = longitude * kDegToRad;

@@ -31,6 +31,10 @@ Vec3d toEcef(double longitude, double latitude, double height);
 Geodetic fromEcef(const Vec3d &ecef);
 EnuFrame enuFrame(double longitude, double latitude);
 
+/// The same longitude within [-180, 180) degrees, exactly, however many turns away it lies
+/// (a subtraction of whole turns loses the remainder beyond about 1e16); NaN stays NaN.
+double wrapLongitude(double degrees);
+
 /// The ellipsoid's semi-axes in metres.
 double equatorialRadius();
 double polarRadius();

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "MessageRecorder.h"
@@ -129,6 +131,12 @@ void BaseElevationGridTest::continuousAcrossTheAntimeridianAndTheHalves()
         const double height = grid.heightAt(86.925 + 360.0 * turns, 27.988);
         QVERIFY2(std::abs(height - everest) < 1.0,
                  qPrintable(QString("%1 turns: %2 m").arg(turns).arg(height)));
+    }
+    // Beyond exact sums of turns a longitude is still some place on the grid.
+    for (double longitude : {1e16, 1.4e25, std::numeric_limits<double>::max()}) {
+        const double height = grid.heightAt(longitude, 27.988);
+        QVERIFY2(height >= BaseElevationGrid::kLowestM && height <= BaseElevationGrid::kHighestM,
+                 qPrintable(QString("%1 degrees: %2 m").arg(longitude).arg(height)));
     }
 }
 

@@ -1,10 +1,37 @@
+#include <QBuffer>
 #include <QImage>
 #include <QtTest>
+
+#include <cmath>
+#include <limits>
 
 #include "data/TerrariumTile.h"
 #include "data/TerrariumTileLoader.h"
 
 using namespace Globe;
+
+namespace {
+
+/// A picture of `side` pixels of one colour (with one pixel of another when `odd` is valid),
+/// encoded as `format`.
+QByteArray encoded(int side, QRgb colour, const char *format = "PNG", QRgb odd = 0, int height = 0)
+{
+    QImage image(side, height > 0 ? height : side, QImage::Format_ARGB32);
+    image.fill(colour);
+    if (odd != 0) {
+        image.setPixel(side - 1, 0, odd);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// Sea level, the Dead Sea's shore and Everest: terrain every service sends.
+const QRgb kSeaLevel = qRgb(128, 0, 0);
+
+} // namespace
 
 /// Terrarium pixels, Web Mercator tile addressing and the zoom a spacing asks for.
 class TerrariumTileTest : public QObject
@@ -17,6 +44,12 @@ private slots:
     void keysOfKnownPlaces_data();
     void keysOfKnownPlaces();
     void rejectsPicturesThatAreNoTiles();
+    void decodesTilesOfTheEarth_data();
+    void decodesTilesOfTheEarth();
+    void refusesTilesThatAreNoTerrain_data();
+    void refusesTilesThatAreNoTerrain();
+    void keysOfFarTurns_data();
+    void keysOfFarTurns();
     void zoomMatchesTheSpacing();
 };
 
@@ -73,10 +106,92 @@ void TerrariumTileTest::rejectsPicturesThatAreNoTiles()
     QVERIFY(TerrariumTile::fromImage({}, QImage()).isNull());
     QVERIFY(TerrariumTile::fromImage({}, QImage(256, 128, QImage::Format_RGB32)).isNull());
     QVERIFY(TerrariumTile::fromImage({}, QImage(1, 1, QImage::Format_RGB32)).isNull());
-    QVERIFY(!TerrariumTile::fromImage({}, QImage(512, 512, QImage::Format_RGB32)).isNull());
+    QImage sea(512, 512, QImage::Format_RGB32);
+    sea.fill(kSeaLevel);
+    QVERIFY(!TerrariumTile::fromImage({}, sea).isNull());
     TerrariumTile::Key key;
     QVERIFY(!TerrariumTile::keyAt(3, 0.0, 86.0, &key));
     QVERIFY(!TerrariumTile::keyAt(3, qQNaN(), 0.0, &key));
+}
+
+void TerrariumTileTest::decodesTilesOfTheEarth_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<double>("height");
+    QTest::newRow("sea level") << encoded(256, kSeaLevel) << 0.0;
+    QTest::newRow("Everest") << encoded(2, qRgb(162, 144, 0)) << 8848.0;
+    QTest::newRow("deepest trench") << encoded(2, qRgb(85, 76, 0)) << -10932.0;
+    QTest::newRow("largest tile") << encoded(TerrariumTile::kMaxSidePx, kSeaLevel) << 0.0;
+}
+
+void TerrariumTileTest::decodesTilesOfTheEarth()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(double, height);
+    QString problem;
+    const TerrariumTile tile = TerrariumTile::fromPng({}, bytes, &problem);
+    QVERIFY2(!tile.isNull(), qPrintable(problem));
+    QCOMPARE(double(tile.pixel(0, 0)), height);
+}
+
+void TerrariumTileTest::refusesTilesThatAreNoTerrain_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("problem");
+    // The "no data" tiles of tile services: they would put the ground at -32 km or +32 km.
+    QTest::newRow("black") << encoded(256, qRgb(0, 0, 0)) << "heights of -32768 m";
+    QTest::newRow("white") << encoded(256, qRgb(255, 255, 255)) << "heights of 3276";
+    QTest::newRow("transparent") << encoded(256, qRgba(0, 0, 0, 0)) << "transparent";
+    QTest::newRow("one pixel deeper than the sea")
+        << encoded(2, kSeaLevel, "PNG", qRgb(84, 0, 0)) << "heights of -11264 m";
+    QTest::newRow("one pixel higher than Everest")
+        << encoded(2, kSeaLevel, "PNG", qRgb(164, 0, 0)) << "heights of 9216 m";
+    QTest::newRow("one transparent pixel")
+        << encoded(2, kSeaLevel, "PNG", qRgba(128, 0, 0, 254)) << "transparent";
+    // Other formats never reach their decoders, good terrain or not.
+    QTest::newRow("JPEG") << encoded(2, kSeaLevel, "JPEG") << "not a PNG";
+    QTest::newRow("BMP") << encoded(2, kSeaLevel, "BMP") << "not a PNG";
+    QTest::newRow("nothing") << QByteArray() << "not a PNG";
+    QTest::newRow("cut short") << encoded(256, kSeaLevel).chopped(20) << "broken PNG";
+    QTest::newRow("oblong") << encoded(4, kSeaLevel, "PNG", 0, 2) << "not a square";
+    QTest::newRow("one pixel") << encoded(1, kSeaLevel) << "not a square";
+    QTest::newRow("larger than a tile")
+        << encoded(TerrariumTile::kMaxSidePx + 1, kSeaLevel) << "larger than 512 pixels";
+}
+
+void TerrariumTileTest::refusesTilesThatAreNoTerrain()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, problem);
+    QString said;
+    QVERIFY(TerrariumTile::fromPng({}, bytes, &said).isNull());
+    QVERIFY2(said.contains(problem), qPrintable(said));
+}
+
+void TerrariumTileTest::keysOfFarTurns_data()
+{
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<int>("x");
+    // Tile columns at the finest zoom; -1: beyond exact sums, any column will do.
+    QTest::newRow("one turn east of 90") << 450.0 << 24576;
+    QTest::newRow("a thousand turns west of 90") << 90.0 - 360.0 * 1000.0 << 24576;
+    // 1e16 is 27,777,777,777,777 turns and 280 degrees, that is -80.
+    QTest::newRow("1e16") << 1e16 << 9102;
+    // Whole turns taken away by subtraction would leave -2^31 degrees of this one.
+    QTest::newRow("1.4e25") << 1.4e25 << -1;
+    QTest::newRow("largest") << -std::numeric_limits<double>::max() << -1;
+}
+
+void TerrariumTileTest::keysOfFarTurns()
+{
+    QFETCH(double, longitude);
+    QFETCH(int, x);
+    TerrariumTile::Key key;
+    QVERIFY(TerrariumTile::keyAt(TerrariumTile::kMaxZoom, longitude, 0.0, &key));
+    QVERIFY(key.x >= 0 && key.x < (1 << TerrariumTile::kMaxZoom));
+    if (x >= 0) {
+        QCOMPARE(key.x, x);
+    }
 }
 
 void TerrariumTileTest::zoomMatchesTheSpacing()

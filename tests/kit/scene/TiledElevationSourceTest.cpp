@@ -207,6 +207,9 @@ void TiledElevationSourceTest::arrivingTileRaisesTheGround()
     // A place that is not a number finds no tile.
     QVERIFY(source.heightAt(kLon, qQNaN(), &height));
     QCOMPARE(height, SharedMapData::baseElevation()->heightAt(kLon, qQNaN()));
+    // So does a place whole turns away beyond exact sums.
+    QVERIFY(source.heightAt(1.4e25, kLat, &height));
+    QCOMPARE(height, SharedMapData::baseElevation()->heightAt(1.4e25, kLat));
     // Outside the tile the base elevation still answers.
     QVERIFY(source.heightAt(kLon + 1.0, kLat, &height));
     QCOMPARE(height, SharedMapData::baseElevation()->heightAt(kLon + 1.0, kLat));
@@ -304,6 +307,8 @@ void TiledElevationSourceTest::problemsAreLoggedOnceAndTheBaseServes_data()
     QTest::newRow("tile not found") << QString("404");
     QTest::newRow("broken picture") << QString("broken");
     QTest::newRow("not a square") << QString("oblong");
+    // A service's "no data": black reads as -32,768 m.
+    QTest::newRow("no data") << QString("black");
     // Both would be good tiles but for their size, which could exhaust the memory.
     QTest::newRow("more bytes than a tile") << QString("padded");
     QTest::newRow("larger than a tile") << QString("huge");
@@ -326,6 +331,15 @@ void TiledElevationSourceTest::problemsAreLoggedOnceAndTheBaseServes()
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);
             QImage(256, 100, QImage::Format_RGB32).save(&buffer, "PNG");
+            return TileServer::Answer{200, bytes};
+        }
+        if (problem == "black") {
+            QImage image(256, 256, QImage::Format_RGB32);
+            image.fill(Qt::black);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
             return TileServer::Answer{200, bytes};
         }
         if (problem == "padded") {
@@ -362,8 +376,8 @@ void TiledElevationSourceTest::problemsAreLoggedOnceAndTheBaseServes()
         source.requestArea(areaInTile(i), kSpacingDeg);
     }
     QTRY_COMPARE(serviceLines() - before, 1);
-    if (problem == "404" || problem == "broken" || problem == "oblong" || problem == "padded" ||
-        problem == "huge") {
+    if (problem == "404" || problem == "broken" || problem == "oblong" || problem == "black" ||
+        problem == "padded" || problem == "huge") {
         QTRY_COMPARE(server.paths.size(), 3);
     }
     QTest::qWait(300);
