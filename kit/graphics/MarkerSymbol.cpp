@@ -1,10 +1,12 @@
 #include "Globe/MarkerSymbol.h"
 
+#include "graphics/SymbolValues.h"
+
 namespace Globe {
 
 void MarkerSymbol::setOffsetX(float offsetX)
 {
-    if (offsetX == m_offsetX) {
+    if (offsetX == m_offsetX || !SymbolValues::acceptOffset(*this, "offset x", offsetX)) {
         return;
     }
     m_offsetX = offsetX;
@@ -13,7 +15,7 @@ void MarkerSymbol::setOffsetX(float offsetX)
 
 void MarkerSymbol::setOffsetY(float offsetY)
 {
-    if (offsetY == m_offsetY) {
+    if (offsetY == m_offsetY || !SymbolValues::acceptOffset(*this, "offset y", offsetY)) {
         return;
     }
     m_offsetY = offsetY;

@@ -1,10 +1,13 @@
 #include "Globe/SimpleLineSymbol.h"
 
+#include "graphics/SymbolValues.h"
+
 namespace Globe {
 
 SimpleLineSymbol::SimpleLineSymbol(SimpleLineSymbolStyle style, const QColor &color, float width,
                                    QObject *parent)
-    : Symbol(Kind::SimpleLine, parent), m_style(style), m_color(color), m_width(width)
+    : Symbol(Kind::SimpleLine, parent), m_style(style), m_color(color),
+      m_width(SymbolValues::lengthOrZero(*this, "width", width))
 {
 }
 
@@ -28,7 +31,7 @@ void SimpleLineSymbol::setColor(const QColor &color)
 
 void SimpleLineSymbol::setWidth(float width)
 {
-    if (width == m_width) {
+    if (width == m_width || !SymbolValues::acceptLength(*this, "width", width)) {
         return;
     }
     m_width = width;

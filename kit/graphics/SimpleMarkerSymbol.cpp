@@ -1,10 +1,13 @@
 #include "Globe/SimpleMarkerSymbol.h"
 
+#include "graphics/SymbolValues.h"
+
 namespace Globe {
 
 SimpleMarkerSymbol::SimpleMarkerSymbol(SimpleMarkerSymbolStyle style, const QColor &color,
                                        float size, QObject *parent)
-    : MarkerSymbol(Kind::SimpleMarker, parent), m_style(style), m_color(color), m_size(size)
+    : MarkerSymbol(Kind::SimpleMarker, parent), m_style(style), m_color(color),
+      m_size(SymbolValues::lengthOrZero(*this, "size", size))
 {
 }
 
@@ -28,7 +31,7 @@ void SimpleMarkerSymbol::setColor(const QColor &color)
 
 void SimpleMarkerSymbol::setSize(float size)
 {
-    if (size == m_size) {
+    if (size == m_size || !SymbolValues::acceptLength(*this, "size", size)) {
         return;
     }
     m_size = size;

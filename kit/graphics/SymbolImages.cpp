@@ -10,6 +10,8 @@
 #include "Globe/PictureMarkerSymbol.h"
 #include "Globe/SimpleMarkerSymbol.h"
 #include "Globe/TextSymbol.h"
+#include "graphics/SymbolLayout.h"
+#include "graphics/GraphicsLog.h"
 
 namespace Globe {
 
@@ -23,21 +25,34 @@ constexpr double kLabelGapPx = 3.0;
 constexpr double kHaloWidthPx = 3.0;
 constexpr auto kImageFormat = QImage::Format_RGBA8888_Premultiplied;
 
-QImage blankImage(const QSizeF &box, double devicePixelRatio)
-{
-    const int width = std::max(1, int(std::ceil(box.width() * devicePixelRatio)));
-    const int height = std::max(1, int(std::ceil(box.height() * devicePixelRatio)));
-    QImage image(width, height, kImageFormat);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 QString ratioText(double devicePixelRatio)
 {
     return QString::number(devicePixelRatio, 'g', 4);
 }
 
 } // namespace
+
+QImage SymbolImages::blankImage(const QString &key, const QSizeF &box, double devicePixelRatio)
+{
+    // Checked in floating point before anything becomes an int or a byte count.
+    const double width = std::ceil(box.width() * devicePixelRatio);
+    const double height = std::ceil(box.height() * devicePixelRatio);
+    const double side = SymbolLayout::kMaxPictureSidePx;
+    if (width <= side && height <= side) {
+        QImage image(std::max(1, int(width)), std::max(1, int(height)), kImageFormat);
+        image.fill(Qt::transparent);
+        return image;
+    }
+    if (m_refused.first(key, QStringLiteral("too large"))) {
+        qCWarning(lcGlobeGraphics).noquote()
+            << QStringLiteral("A symbol of %1 x %2 device pixels is larger than %3 a side and "
+                              "is drawn as nothing")
+                   .arg(width)
+                   .arg(height)
+                   .arg(SymbolLayout::kMaxPictureSidePx);
+    }
+    return QImage();
+}
 
 void SymbolImages::beginFrame()
 {
@@ -66,7 +81,10 @@ QString SymbolImages::marker(const SimpleMarkerSymbol &symbol, double devicePixe
         return key;
     }
     const double size = std::max(1.0, double(symbol.size()));
-    QImage image = blankImage(QSizeF(size, size), devicePixelRatio);
+    QImage image = blankImage(key, QSizeF(size, size), devicePixelRatio);
+    if (image.isNull()) {
+        return QString();
+    }
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const double side = image.width();
@@ -106,7 +124,7 @@ QString SymbolImages::marker(const SimpleMarkerSymbol &symbol, double devicePixe
 
 QString SymbolImages::picture(const PictureMarkerSymbol &symbol, double devicePixelRatio)
 {
-    if (symbol.image().isNull() || symbol.width() <= 0.0f || symbol.height() <= 0.0f) {
+    if (symbol.image().isNull() || !(symbol.width() > 0.0f) || !(symbol.height() > 0.0f)) {
         return QString();
     }
     const QString key = QStringLiteral("p|%1|%2|%3|%4")
@@ -117,7 +135,10 @@ QString SymbolImages::picture(const PictureMarkerSymbol &symbol, double devicePi
     if (keep(key)) {
         return key;
     }
-    const QImage blank = blankImage(QSizeF(symbol.width(), symbol.height()), devicePixelRatio);
+    const QImage blank = blankImage(key, QSizeF(symbol.width(), symbol.height()), devicePixelRatio);
+    if (blank.isNull()) {
+        return QString();
+    }
     const QImage scaled = symbol.image()
                               .scaled(blank.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                               .convertToFormat(kImageFormat);
@@ -140,7 +161,10 @@ QString SymbolImages::text(const TextSymbol &symbol, const QSizeF &box, double d
     if (keep(key)) {
         return key;
     }
-    QImage image = blankImage(box, devicePixelRatio);
+    QImage image = blankImage(key, box, devicePixelRatio);
+    if (image.isNull()) {
+        return QString();
+    }
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(devicePixelRatio, devicePixelRatio);
@@ -195,7 +219,10 @@ QString SymbolImages::placeLabel(const QString &name, bool major, double deviceP
     const QFontMetricsF metrics(font);
     const QSizeF size = placeLabelSize(name, major);
     const double textLeft = kLabelDotPx * 2.0 + kLabelGapPx;
-    QImage image = blankImage(size, devicePixelRatio);
+    QImage image = blankImage(key, size, devicePixelRatio);
+    if (image.isNull()) {
+        return QString();
+    }
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(devicePixelRatio, devicePixelRatio);
@@ -225,7 +252,10 @@ QString SymbolImages::credit(const QString &line, double devicePixelRatio)
     const QFontMetricsF metrics(font);
     const QSizeF size(metrics.horizontalAdvance(line) + 2 * kCreditPaddingPx,
                       metrics.height() + 2 * kCreditPaddingPx);
-    QImage image = blankImage(size, devicePixelRatio);
+    QImage image = blankImage(key, size, devicePixelRatio);
+    if (image.isNull()) {
+        return QString();
+    }
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(devicePixelRatio, devicePixelRatio);

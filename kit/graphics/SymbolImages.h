@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 
+#include "data/LogOnce.h"
 #include "data/LruCache.h"
 
 namespace Globe {
@@ -14,12 +15,15 @@ class TextSymbol;
 
 /// The pictures of screen-facing symbols, drawn once per distinct symbol state and device
 /// pixel ratio and kept by key: marker shapes, scaled pictures, texts with their background,
-/// place labels and the credit line. Images are premultiplied RGBA in device pixels.
+/// place labels and the credit line. Images are premultiplied RGBA in device pixels. A symbol
+/// larger than can be drawn gets no picture (an empty key), and is logged once, before
+/// anything is allocated for it.
 class SymbolImages
 {
 public:
+    /// Each gives an empty key when nothing can be drawn.
     QString marker(const SimpleMarkerSymbol &symbol, double devicePixelRatio);
-    /// Empty key when the picture could not be read.
+    /// Empty key also while the picture is read, or when it could not be.
     QString picture(const PictureMarkerSymbol &symbol, double devicePixelRatio);
     /// `box` is the text's footprint size in logical pixels.
     QString text(const TextSymbol &symbol, const QSizeF &box, double devicePixelRatio);
@@ -48,10 +52,14 @@ private:
     static QFont labelFont(bool major);
 
     void store(const QString &key, const QImage &image);
+    /// A clear picture of `box` logical pixels; null (and logged once per key) when it would
+    /// be larger than can be drawn.
+    QImage blankImage(const QString &key, const QSizeF &box, double devicePixelRatio);
 
     /// Pictures no frame has used for this long are dropped.
     static constexpr quint64 kKeepUnusedFrames = 600;
     LruCache<QString, QImage> m_images{0, kKeepUnusedFrames};
+    LogOnce m_refused;
 };
 
 } // namespace Globe

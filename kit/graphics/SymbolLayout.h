@@ -12,6 +12,10 @@ class MarkerSymbol;
 /// exactly where it is drawn.
 namespace SymbolLayout {
 
+/// The largest side of a symbol's picture that can be drawn, in device pixels: pictures share
+/// one texture of 2048 pixels with a pixel of padding. A larger one is drawn as nothing.
+constexpr int kMaxPictureSidePx = 2047;
+
 /// The anchor: the projected point moved by the symbol's offsets (offset y is upwards).
 QPointF anchor(const MarkerSymbol &symbol, const QPointF &projected);
 

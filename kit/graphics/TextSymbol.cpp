@@ -2,12 +2,17 @@
 
 #include <QtMath>
 
+#include <algorithm>
+
+#include "graphics/SymbolValues.h"
+
 namespace Globe {
 
 TextSymbol::TextSymbol(const QString &text, const QColor &color, float size,
                        HorizontalAlignment horizontalAlignment, VerticalAlignment verticalAlignment,
                        QObject *parent)
-    : MarkerSymbol(Kind::Text, parent), m_text(text), m_color(color), m_size(size),
+    : MarkerSymbol(Kind::Text, parent), m_text(text), m_color(color),
+      m_size(SymbolValues::lengthOrZero(*this, "size", size)),
       m_horizontalAlignment(horizontalAlignment), m_verticalAlignment(verticalAlignment)
 {
 }
@@ -32,7 +37,7 @@ void TextSymbol::setColor(const QColor &color)
 
 void TextSymbol::setSize(float size)
 {
-    if (size == m_size) {
+    if (size == m_size || !SymbolValues::acceptLength(*this, "size", size)) {
         return;
     }
     m_size = size;
@@ -51,7 +56,8 @@ void TextSymbol::setBackgroundColor(const QColor &color)
 QFont TextSymbol::font() const
 {
     QFont font;
-    font.setPixelSize(qMax(1, qRound(m_size)));
+    // No text taller than a picture can be is drawn, so the font need not be either.
+    font.setPixelSize(qRound(std::clamp(m_size, 1.0f, float(kMaxFontPx))));
     // Unhinted outlines scale linearly, so the box measured in logical pixels matches the text
     // drawn at size x device pixel ratio.
     font.setHintingPreference(QFont::PreferNoHinting);

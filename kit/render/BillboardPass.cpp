@@ -57,7 +57,8 @@ bool BillboardPass::place(const QString &key, SymbolImages &images, QRect *rect)
 {
     if (!m_atlas.contains(key)) {
         const QImage image = images.image(key);
-        if (image.isNull()) {
+        // One that could never fit is no reason to empty the atlas of everything else.
+        if (image.isNull() || !TextureAtlas::canHold(image.size())) {
             return false;
         }
         if (!m_atlas.add(key, image)) {
@@ -107,14 +108,15 @@ void BillboardPass::collect(const FrameDescription &frame, SymbolImages &images,
         QPointF pixel;
         double depthM = 0.0;
         if (!projection.project(item.ecef, &pixel, &depthM) ||
-            GroundOcclusion::hiddenByGlobe(eye, item.ecef) ||
-            terrain.hides(projection, ratio, pixel, depthM)) {
+            GroundOcclusion::hiddenByGlobe(eye, item.ecef)) {
             continue;
         }
+        // On screen first: a point far off it has no pixel of ground depth to compare with.
         QRect atlasRect;
         const QPointF topLeft((pixel.x() + item.rect.left()) * ratio,
                               (pixel.y() + item.rect.top()) * ratio);
         if (!screen.intersects(QRectF(topLeft, item.rect.size() * ratio)) ||
+            terrain.hides(projection, ratio, pixel, depthM) ||
             !place(item.imageKey, images, &atlasRect)) {
             continue;
         }

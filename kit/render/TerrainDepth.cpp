@@ -2,6 +2,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
+#include <QRectF>
 
 #include <cmath>
 #include <limits>
@@ -48,7 +49,9 @@ double TerrainDepth::groundDepthAt(const ViewProjection &projection, int x, int 
 bool TerrainDepth::hides(const ViewProjection &projection, double devicePixelRatio,
                          const QPointF &pixel, double depthM) const
 {
-    if (!m_valid) {
+    // Off the read area (or not a number) no ground was read that could hide it.
+    const QRectF read(QPointF(0.0, 0.0), QSizeF(m_size) / devicePixelRatio);
+    if (!m_valid || !read.contains(pixel)) {
         return false;
     }
     const double tolerance = GroundOcclusion::toleranceAt(projection, depthM);

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 
+#include "graphics/SymbolLayout.h"
+
 namespace Globe {
 
 namespace {
 
 constexpr int kPaddingPx = 1;
+static_assert(SymbolLayout::kMaxPictureSidePx + kPaddingPx <= TextureAtlas::kSizePx,
+              "every symbol picture that is drawn fits the atlas");
 
 } // namespace
 
@@ -50,16 +54,21 @@ void TextureAtlas::clear()
     }
 }
 
+bool TextureAtlas::canHold(const QSize &size)
+{
+    return size.width() + kPaddingPx <= kSizePx && size.height() + kPaddingPx <= kSizePx;
+}
+
 bool TextureAtlas::add(const QString &key, const QImage &image)
 {
+    if (image.isNull() || !canHold(image.size())) {
+        return false;
+    }
     if (m_texture == 0) {
         create();
     }
     const int width = image.width() + kPaddingPx;
     const int height = image.height() + kPaddingPx;
-    if (image.isNull() || width > kSizePx || height > kSizePx) {
-        return false;
-    }
     if (m_cursorX + width > kSizePx) {
         m_shelfTop += m_shelfHeight;
         m_shelfHeight = 0;

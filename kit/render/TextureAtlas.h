@@ -17,6 +17,9 @@ public:
 
     ~TextureAtlas();
 
+    /// Whether a picture of that size fits an empty atlas.
+    static bool canHold(const QSize &size);
+
     bool contains(const QString &key) const { return m_rects.contains(key); }
     QRect rectOf(const QString &key) const { return m_rects.value(key); }
     /// Packs and uploads a premultiplied RGBA picture; false when it does not fit any more.

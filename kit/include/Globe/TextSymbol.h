@@ -18,6 +18,9 @@ class TextSymbol : public MarkerSymbol
     Q_OBJECT
 
 public:
+    /// Sizes above this are measured and drawn at this size.
+    static constexpr int kMaxFontPx = 2048;
+
     TextSymbol(const QString &text, const QColor &color, float size,
                HorizontalAlignment horizontalAlignment, VerticalAlignment verticalAlignment,
                QObject *parent = nullptr);

@@ -26,6 +26,7 @@
 #include "Globe/SimpleRenderer.h"
 #include "Globe/TextSymbol.h"
 #include "Globe/TiledElevationSource.h"
+#include "MessageRecorder.h"
 #include "data/BlueMarbleImageryProvider.h"
 #include "data/ModelLibrary.h"
 #include "data/PlaceIndex.h"
@@ -133,6 +134,7 @@ private slots:
     void lineDashPatterns();
     void textBackgroundFillsFootprint();
     void pictureIsTheRightWayUp();
+    void symbolsTooLargeToDrawLeaveTheOthersDrawn();
     void modelTurnsWithHeadingAttribute();
     void aModelIsDrawnWhenLoadedAndAHugeOneNever();
     void aLineWithoutAWidthDrawsNothing_data();
@@ -376,12 +378,36 @@ void SceneRendererTest::pictureIsTheRightWayUp()
     symbol->setWidth(40);
     symbol->setHeight(40);
     addOverlay()->graphics()->append(new Graphic(Point(kLon, kLat, 50.0), symbol, m_owner));
+    // Read on a worker thread; the frame after it arrived shows it.
+    QTRY_VERIFY(!symbol->image().isNull());
     const QImage frame = grab();
     const QPointF at = projected(kLon, kLat, 50.0);
     const QRgb above = frame.pixel(int(at.x()), int(at.y()) - 10);
     const QRgb below = frame.pixel(int(at.x()), int(at.y()) + 10);
     QVERIFY2(isRed(above), qPrintable(QColor(above).name()));
     QVERIFY2(qBlue(below) > 200 && qRed(below) < 60, qPrintable(QColor(below).name()));
+}
+
+void SceneRendererTest::symbolsTooLargeToDrawLeaveTheOthersDrawn()
+{
+    MessageRecorder log;
+    GraphicsOverlay *overlay = addOverlay();
+    auto *small = new SimpleMarkerSymbol(SimpleMarkerSymbolStyle::Square, Qt::red, 20, m_owner);
+    auto *huge = new SimpleMarkerSymbol(SimpleMarkerSymbolStyle::Square, Qt::green, 3000, m_owner);
+    auto *tall = new TextSymbol("W", Qt::green, 3000, HorizontalAlignment::Center,
+                                VerticalAlignment::Middle, m_owner);
+    overlay->graphics()->append(new Graphic(Point(kLon, kLat, 50.0), small, m_owner));
+    overlay->graphics()->append(new Graphic(Point(kLon + 0.001, kLat, 50.0), huge, m_owner));
+    overlay->graphics()->append(new Graphic(Point(kLon - 0.001, kLat, 50.0), tall, m_owner));
+    for (int frame = 0; frame < 3; ++frame) {
+        setCamera(Camera(kLat, kLon, 1000.0 + frame, 0.0, 0.0, 0.0));
+        const QImage picture = grab();
+        QVERIFY(countPixels(picture, isRed) > 300);
+        QCOMPARE(countPixels(picture, isGreen), 0);
+    }
+    // Refused once each, never by emptying the atlas of the others.
+    QCOMPARE(log.countInCategory(QtWarningMsg, "globe.graphics", "drawn as nothing"), 2);
+    QCOMPARE(log.countInCategory(QtWarningMsg, "globe.render"), 0);
 }
 
 void SceneRendererTest::modelTurnsWithHeadingAttribute()
