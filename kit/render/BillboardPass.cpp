@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "render/GlBufferSize.h"
 #include "render/RenderLog.h"
 #include "scene/GroundOcclusion.h"
 #include "render/ShaderProgram.h"
@@ -14,6 +15,8 @@ namespace Globe {
 namespace {
 
 constexpr double kCreditMarginPx = 4.0;
+/// Two triangles of position and atlas place.
+constexpr int kFloatsPerQuad = 24;
 
 const char *kVertexShader = R"(
 in vec2 aPosition;
@@ -80,8 +83,17 @@ bool BillboardPass::place(const QString &key, SymbolImages &images, QRect *rect)
     return true;
 }
 
-void BillboardPass::appendQuad(const QRectF &devicePx, const QRect &atlasPx)
+bool BillboardPass::appendQuad(const QRectF &devicePx, const QRect &atlasPx)
 {
+    if (!GlBufferSize::fits(qint64(m_data.size()) + kFloatsPerQuad, sizeof(float))) {
+        if (!m_reportedTooMany) {
+            m_reportedTooMany = true;
+            qCWarning(lcGlobeRender) << "Symbols of more than" << GlBufferSize::kMaxBytes
+                                     << "bytes of vertices do not fit one GL buffer: the symbols "
+                                        "beyond are drawn as nothing";
+        }
+        return false;
+    }
     const float scale = 1.0f / TextureAtlas::kSizePx;
     const float u0 = atlasPx.x() * scale;
     const float v0 = atlasPx.y() * scale;
@@ -93,6 +105,7 @@ void BillboardPass::appendQuad(const QRectF &devicePx, const QRect &atlasPx)
     const float y1 = float(devicePx.top() + devicePx.height());
     m_data.insert(m_data.end(), {x0, y0, u0, v0, x1, y0, u1, v0, x0, y1, u0, v1,
                                  x1, y0, u1, v0, x1, y1, u1, v1, x0, y1, u0, v1});
+    return true;
 }
 
 void BillboardPass::collect(const FrameDescription &frame, SymbolImages &images,
@@ -121,7 +134,9 @@ void BillboardPass::collect(const FrameDescription &frame, SymbolImages &images,
             continue;
         }
         const QPointF snapped(std::round(topLeft.x()), std::round(topLeft.y()));
-        appendQuad(QRectF(snapped, QSizeF(atlasRect.size())), atlasRect);
+        if (!appendQuad(QRectF(snapped, QSizeF(atlasRect.size())), atlasRect)) {
+            break;
+        }
     }
     QRect creditRect;
     if (!frame.attributionKey.isEmpty() && place(frame.attributionKey, images, &creditRect)) {

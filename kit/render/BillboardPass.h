@@ -30,7 +30,8 @@ private:
     void collect(const FrameDescription &frame, SymbolImages &images, const QSize &viewportPx,
                  const TerrainDepth &terrain);
     bool place(const QString &key, SymbolImages &images, QRect *rect);
-    void appendQuad(const QRectF &devicePx, const QRect &atlasPx);
+    /// False (logged once) when the quads would no longer fit one GL buffer.
+    bool appendQuad(const QRectF &devicePx, const QRect &atlasPx);
 
     std::unique_ptr<QOpenGLShaderProgram> m_program;
     QOpenGLVertexArrayObject m_vao;
@@ -39,6 +40,7 @@ private:
     std::vector<float> m_data;
     bool m_atlasClearedThisFrame = false;
     bool m_quadsStale = false;
+    bool m_reportedTooMany = false;
 };
 
 } // namespace Globe

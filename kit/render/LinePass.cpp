@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "render/GlBufferSize.h"
+#include "render/RenderLog.h"
 #include "render/ShaderProgram.h"
 
 namespace Globe {
@@ -100,7 +102,7 @@ bool LinePass::initialize()
     return m_program != nullptr;
 }
 
-void LinePass::build(const ViewProjection &projection, const std::vector<LineItem> &lines,
+bool LinePass::build(const ViewProjection &projection, const std::vector<LineItem> &lines,
                      double devicePixelRatio, const QSize &viewportPx, std::vector<float> *vertices)
 {
     const QMatrix4x4 viewProjection = projection.projectionMatrix() * projection.viewMatrix();
@@ -109,9 +111,17 @@ void LinePass::build(const ViewProjection &projection, const std::vector<LineIte
     const double width = viewportPx.width();
     const double height = viewportPx.height();
     std::vector<QVector4D> clip;
+    bool allFit = true;
     for (const LineItem &line : lines) {
         if (!line.points || line.points->size() < 2 || line.style == SimpleLineSymbolStyle::Null ||
-            line.width <= 0.0f) {
+            !(line.width > 0.0f)) {
+            continue;
+        }
+        // Six vertices a segment at most.
+        const qint64 most =
+            qint64(vertices->size()) + qint64(line.points->size() - 1) * 6 * kFloatsPerVertex;
+        if (!GlBufferSize::fits(most, sizeof(float))) {
+            allFit = false;
             continue;
         }
         const float halfPx = float(line.width * devicePixelRatio / 2.0);
@@ -182,6 +192,7 @@ void LinePass::build(const ViewProjection &projection, const std::vector<LineIte
             travelled += length;
         }
     }
+    return allFit;
 }
 
 void LinePass::draw(const ViewProjection &projection, const std::vector<LineItem> &lines,
@@ -191,7 +202,12 @@ void LinePass::draw(const ViewProjection &projection, const std::vector<LineItem
         return;
     }
     m_data.clear();
-    build(projection, lines, devicePixelRatio, viewportPx, &m_data);
+    if (!build(projection, lines, devicePixelRatio, viewportPx, &m_data) && !m_reportedTooLarge) {
+        m_reportedTooLarge = true;
+        qCWarning(lcGlobeRender) << "Lines of more than" << GlBufferSize::kMaxBytes
+                                 << "bytes of vertices do not fit one GL buffer: the lines "
+                                    "beyond are drawn as nothing";
+    }
     if (m_data.empty()) {
         return;
     }

@@ -24,8 +24,9 @@ public:
     void draw(const ViewProjection &projection, const std::vector<LineItem> &lines,
               double devicePixelRatio, const QSize &viewportPx);
 
-    /// Appends the triangles of `lines` to `vertices` (exposed for tests and benchmarks).
-    static void build(const ViewProjection &projection, const std::vector<LineItem> &lines,
+    /// Appends the triangles of `lines` to `vertices` (exposed for tests and benchmarks). A
+    /// line that would take the vertices beyond one GL buffer is left out: false then.
+    static bool build(const ViewProjection &projection, const std::vector<LineItem> &lines,
                       double devicePixelRatio, const QSize &viewportPx,
                       std::vector<float> *vertices);
 
@@ -34,6 +35,7 @@ private:
     QOpenGLVertexArrayObject m_vao;
     QOpenGLBuffer m_vertices{QOpenGLBuffer::VertexBuffer};
     std::vector<float> m_data;
+    bool m_reportedTooLarge = false;
 };
 
 } // namespace Globe

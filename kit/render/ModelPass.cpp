@@ -3,6 +3,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
+#include "render/GlBufferSize.h"
+#include "render/RenderLog.h"
 #include "render/ShaderProgram.h"
 
 namespace Globe {
@@ -87,6 +89,17 @@ void ModelPass::draw(const ViewProjection &projection, const std::vector<ModelIt
         const QMatrix4x4 viewProjection = projection.projectionMatrix() * projection.viewMatrix();
         for (const ModelItem &model : models) {
             GpuMesh &gpu = m_meshes[model.mesh.get()];
+            // Nine floats a vertex; positions hold three.
+            if (!gpu.buffer &&
+                !GlBufferSize::fits(qint64(model.mesh->positions.size()) * 3, sizeof(float))) {
+                if (!gpu.mesh) {
+                    gpu.mesh = model.mesh;
+                    qCWarning(lcGlobeRender) << "A model of" << model.mesh->positions.size() / 3
+                                             << "vertices is too large for one GL buffer and is "
+                                                "drawn as nothing";
+                }
+                continue;
+            }
             if (!gpu.buffer) {
                 std::vector<float> interleaved;
                 const int count = model.mesh->vertexCount();

@@ -1,8 +1,11 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 
 #include "geometry/Geodesy.h"
+#include "render/GlBufferSize.h"
 #include "render/LinePass.h"
 #include "scene/ViewProjection.h"
 
@@ -13,16 +16,24 @@ namespace {
 constexpr double kLat = 47.741574;
 constexpr double kLon = -122.153204;
 const QSizeF kViewport(1280, 800);
+/// Six vertices of LinePass::kFloatsPerVertex floats a segment.
+constexpr qint64 kSegmentBytes = 6 * LinePass::kFloatsPerVertex * qint64(sizeof(float));
+constexpr qint64 kMostSegments = GlBufferSize::kMaxBytes / kSegmentBytes;
 
 } // namespace
 
-/// The line triangles, built on the CPU before they are uploaded.
+/// The line triangles, built on the CPU before they are uploaded; lines whose vertices would
+/// not fit one GL buffer (byte counts are ints) are left out.
 class LinePassTest : public QObject
 {
     Q_OBJECT
 
 private slots:
     void linesPassingBehindTheEyeAreClippedToTheNearPlane();
+    void fitsOneBuffer_data();
+    void fitsOneBuffer();
+    void linesBeyondOneBufferAreLeftOut_data();
+    void linesBeyondOneBufferAreLeftOut();
 };
 
 void LinePassTest::linesPassingBehindTheEyeAreClippedToTheNearPlane()
@@ -49,6 +60,62 @@ void LinePassTest::linesPassingBehindTheEyeAreClippedToTheNearPlane()
     vertices.clear();
     LinePass::build(projection, {line}, 1.0, kViewport.toSize(), &vertices);
     QVERIFY(vertices.empty());
+}
+
+void LinePassTest::fitsOneBuffer_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<qint64>("elementBytes");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("most floats") << GlBufferSize::kMaxBytes / 4 << qint64(4) << true;
+    QTest::newRow("a float more") << GlBufferSize::kMaxBytes / 4 + 1 << qint64(4) << false;
+    QTest::newRow("most segments") << kMostSegments << kSegmentBytes << true;
+    QTest::newRow("a segment more") << kMostSegments + 1 << kSegmentBytes << false;
+    // The product would overflow 64 bits.
+    QTest::newRow("largest count") << std::numeric_limits<qint64>::max() << qint64(4) << false;
+    QTest::newRow("negative count") << qint64(-1) << qint64(4) << false;
+}
+
+void LinePassTest::fitsOneBuffer()
+{
+    QFETCH(qint64, count);
+    QFETCH(qint64, elementBytes);
+    QFETCH(bool, fits);
+    QCOMPARE(GlBufferSize::fits(count, elementBytes), fits);
+}
+
+void LinePassTest::linesBeyondOneBufferAreLeftOut_data()
+{
+    QTest::addColumn<qint64>("segments");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("two segments") << qint64(2) << true;
+    // 179 MB of points: the smallest line whose vertices overflow an int byte count.
+    QTest::newRow("a segment beyond one buffer") << kMostSegments + 1 << false;
+}
+
+void LinePassTest::linesBeyondOneBufferAreLeftOut()
+{
+    QFETCH(qint64, segments);
+    QFETCH(bool, drawn);
+    const double lat = kLat;
+    const double lon = kLon;
+    const ViewProjection projection(Camera(lat, lon, 1000.0, 0.0, 0.0, 0.0), kViewport);
+    auto points = std::make_shared<std::vector<Vec3d>>(size_t(segments + 1));
+    for (size_t k = 0; k < points->size(); ++k) {
+        (*points)[k] = Geodesy::toEcef(lon + (k % 2) * 0.001, lat, 0.0);
+    }
+    LineItem line;
+    line.points = points;
+    line.color = Qt::red;
+    line.width = 3.0f;
+    LineItem small = line;
+    small.points = std::make_shared<std::vector<Vec3d>>(
+        std::vector<Vec3d>{Geodesy::toEcef(lon, lat, 0.0), Geodesy::toEcef(lon, lat + 0.001, 0.0)});
+    std::vector<float> vertices;
+    QCOMPARE(LinePass::build(projection, {line, small}, 1.0, kViewport.toSize(), &vertices), drawn);
+    // The line that fits is drawn either way.
+    const qint64 smallFloats = 6 * LinePass::kFloatsPerVertex;
+    QCOMPARE(qint64(vertices.size()), drawn ? (segments + 1) * smallFloats : smallFloats);
 }
 
 QTEST_MAIN(LinePassTest)
