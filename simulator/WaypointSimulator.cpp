@@ -20,6 +20,10 @@ constexpr double kVerticalBandM = 0.05;
 constexpr double kHeadingBandDeg = 2.0;
 // Speed limits come in metres per second; degrees per second = limit * 360 / this (no 2 pi).
 constexpr double kSpeedLimitDivisorM = 6371071.03;
+// A tick's step must still move a coordinate this large: a longitude, an altitude far above
+// any airframe's.
+constexpr double kFarthestDeg = 180.0;
+constexpr double kFarthestAltitudeM = 100000.0;
 
 } // namespace
 
@@ -130,14 +134,23 @@ void WaypointSimulator::ClearWaypointContainer()
 
 void WaypointSimulator::SetMaxSpeed(double horMax_IN, double verMax_IN)
 {
-    const auto usable = [](double speed) { return std::isfinite(speed) && speed > 0; };
-    if (!usable(horMax_IN) || !usable(verMax_IN)) {
+    // What the run uses is checked, not only what came in: 1e308 m/s is infinite in degrees
+    // per second (and 0 * inf makes NaN corners), 5e-324 m/s is 0 and never arrives.
+    const double horDegPerS = (horMax_IN * 360) / kSpeedLimitDivisorM;
+    const double tickS = kTickMs / 1000.0;
+    const auto moves = [](double speed, double step, double farthest) {
+        return std::isfinite(speed) && speed > 0 && std::isfinite(step) &&
+               farthest + step > farthest;
+    };
+    if (!moves(horDegPerS, horDegPerS * tickS, kFarthestDeg) ||
+        !moves(verMax_IN, verMax_IN * tickS, kFarthestAltitudeM)) {
         qCWarning(lcSimulator) << "Speed limits" << horMax_IN << verMax_IN
-                               << "refused: both must be finite and above 0";
+                               << "refused: both must be finite and above 0, and large enough "
+                                  "to move the airframe in a tick";
         return;
     }
     verSpeed = verMax_IN;
-    horSpeed = (horMax_IN * 360) / kSpeedLimitDivisorM;
+    horSpeed = horDegPerS;
 }
 
 QVector<double> WaypointSimulator::computeMidpoint(int i) const

@@ -303,6 +303,13 @@ void TestWaypointSimulator::refusedSpeedLimits_data()
     QTest::newRow("NaN horizontal") << std::nan("") << 5.0;
     QTest::newRow("zero vertical") << 10.0 << 0.0;
     QTest::newRow("infinite vertical") << 10.0 << inf;
+    // Finite in metres per second, but infinite or 0 in degrees per second.
+    QTest::newRow("1e308 horizontal") << 1e308 << 5.0;
+    QTest::newRow("largest horizontal") << std::numeric_limits<double>::max() << 5.0;
+    QTest::newRow("smallest horizontal") << 5e-324 << 5.0;
+    // Above 0, but a tick's step moves nothing.
+    QTest::newRow("1e-300 horizontal") << 1e-300 << 5.0;
+    QTest::newRow("smallest vertical") << 10.0 << 5e-324;
 }
 
 void TestWaypointSimulator::refusedSpeedLimits()
