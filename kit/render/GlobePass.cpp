@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "render/RenderLog.h"
 #include "scene/GlobeTiles.h"
 #include "render/ShaderProgram.h"
 
@@ -173,7 +174,17 @@ void GlobePass::draw(const ViewProjection &projection,
         return;
     }
     m_gpuTiles.nextFrame();
-    if (!m_imagery && !imagery.isNull()) {
+    if (!m_imagery && !imagery.isNull() && !m_imageryRefused) {
+        GLint largest = 0;
+        QOpenGLContext::currentContext()->functions()->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+        if (imagery.width() > largest || imagery.height() > largest) {
+            m_imageryRefused = true;
+            qCWarning(lcGlobeRender)
+                << "Imagery of" << imagery.size() << "is larger than GL textures can be here ("
+                << largest << "a side): the globe has no imagery";
+        }
+    }
+    if (!m_imagery && !imagery.isNull() && !m_imageryRefused) {
         m_imagery = std::make_unique<QOpenGLTexture>(imagery);
         m_imagery->setWrapMode(QOpenGLTexture::DirectionS, QOpenGLTexture::Repeat);
         m_imagery->setWrapMode(QOpenGLTexture::DirectionT, QOpenGLTexture::ClampToEdge);

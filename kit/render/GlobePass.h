@@ -48,6 +48,7 @@ private:
     QOpenGLVertexArrayObject m_vao;
     QOpenGLBuffer m_indices{QOpenGLBuffer::IndexBuffer};
     std::unique_ptr<QOpenGLTexture> m_imagery;
+    bool m_imageryRefused = false;
     std::unique_ptr<QOpenGLTexture> m_detail;
     /// Uploaded tiles past this many that no frame drew for a while are dropped.
     static constexpr size_t kMaxUploadedTiles = 1500;
