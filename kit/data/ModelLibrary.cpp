@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <tiny_obj_loader.h>
 
@@ -169,15 +170,31 @@ std::shared_ptr<const ModelMesh> ModelLibrary::loadObj(const QString &localPath)
     std::string err;
     const bool parsed =
         tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &stream, &materialReader, true);
-    if (!warn.empty()) {
-        qCDebug(lcGlobeData) << "Model" << localPath << ":"
-                             << QString::fromStdString(warn).trimmed();
-    }
     if (!parsed) {
         qCWarning(lcGlobeData) << "Cannot parse model" << localPath << ":"
                                << QString::fromStdString(err).trimmed();
         return nullptr;
     }
+    // A material file missing, a material not in it, indices beyond the lists, colours that
+    // are none: the model still loads, but not as its author made it, which one line says.
+    QStringList problems;
+    for (const QString &line : QString::fromStdString(warn).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty()) {
+            problems << line.trimmed();
+        }
+    }
+    // A coordinate beyond float range reads as infinite: the model would have no size.
+    const auto finite = [](const std::vector<tinyobj::real_t> &values) {
+        return std::all_of(values.begin(), values.end(),
+                           [](tinyobj::real_t v) { return std::isfinite(v); });
+    };
+    if (!finite(attrib.vertices) || !finite(attrib.normals)) {
+        qCWarning(lcGlobeData) << "Cannot use model" << localPath
+                               << ": it has coordinates beyond the range of floats";
+        return nullptr;
+    }
+    int facesLeftOut = 0;
+    bool coloursRefused = false;
 
     auto result = std::make_shared<ModelMesh>();
     const int vertexTotal = int(attrib.vertices.size() / 3);
@@ -201,6 +218,7 @@ std::shared_ptr<const ModelMesh> ModelLibrary::loadObj(const QString &localPath)
                 }
             }
             if (!complete) {
+                ++facesLeftOut;
                 continue;
             }
             for (int k = 0; k < 3; ++k) {
@@ -218,14 +236,29 @@ std::shared_ptr<const ModelMesh> ModelLibrary::loadObj(const QString &localPath)
                 face < shape.mesh.material_ids.size() ? shape.mesh.material_ids[face] : -1;
             float color[3] = {kDefaultGrey, kDefaultGrey, kDefaultGrey};
             if (materialId >= 0 && materialId < int(materials.size())) {
-                for (int c = 0; c < 3; ++c) {
-                    color[c] = float(materials[size_t(materialId)].diffuse[c]);
+                const tinyobj::real_t *diffuse = materials[size_t(materialId)].diffuse;
+                if (std::all_of(diffuse, diffuse + 3,
+                                [](tinyobj::real_t c) { return c >= 0.0f && c <= 1.0f; })) {
+                    std::copy(diffuse, diffuse + 3, color);
+                } else {
+                    coloursRefused = true;
                 }
             }
             for (int k = 0; k < 3; ++k) {
                 result->colors.insert(result->colors.end(), color, color + 3);
             }
         }
+    }
+    if (facesLeftOut > 0) {
+        problems << QStringLiteral("%1 faces name vertices it does not have and are left out")
+                        .arg(facesLeftOut);
+    }
+    if (coloursRefused) {
+        problems << QStringLiteral("diffuse colours outside 0..1 are drawn grey");
+    }
+    if (!problems.isEmpty()) {
+        qCWarning(lcGlobeData).noquote()
+            << "Model" << localPath << ":" << problems.join(QLatin1String("; "));
     }
     if (result->positions.empty()) {
         qCWarning(lcGlobeData) << "Model" << localPath << "holds no triangles";

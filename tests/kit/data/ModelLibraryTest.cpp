@@ -35,6 +35,8 @@ private slots:
     void facesWithoutNormalsGetFaceNormals();
     void aMissingModelIsLoggedOnceAndIsNothing_data();
     void aMissingModelIsLoggedOnceAndIsNothing();
+    void hostileModelsAreLoggedOnce_data();
+    void hostileModelsAreLoggedOnce();
 
 private:
     /// The model once its load has ended; null when it cannot be loaded.
@@ -175,6 +177,66 @@ void ModelLibraryTest::aMissingModelIsLoggedOnceAndIsNothing()
     QVERIFY(!second);
     QCOMPARE(radius, 0.0);
     QCOMPARE(warnings, 1);
+}
+
+void ModelLibraryTest::hostileModelsAreLoggedOnce_data()
+{
+    QTest::addColumn<QString>("obj");
+    QTest::addColumn<QString>("mtl");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QString>("said");
+    const QString triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    // 1e39 is beyond float range: it reads as infinity and the model would have no size.
+    QTest::newRow("vertex beyond float range") << "v 0 0 0\nv 1 0 0\nv 0 1e39 0\nf 1 2 3\n"
+                                               << QString() << false << "range of floats";
+    QTest::newRow("normal beyond float range") << triangle + "vn 0 -1e39 0\nf 1//1 2//1 3//1\n"
+                                               << QString() << false << "range of floats";
+    QTest::newRow("material file missing")
+        << "mtllib paint.mtl\n" + triangle + "usemtl red\nf 1 2 3\n"
+        << QString() << true << "paint.mtl";
+    QTest::newRow("material not in its file")
+        << "mtllib paint.mtl\n" + triangle + "usemtl red\nf 1 2 3\n"
+        << "newmtl blue\nKd 0 0 1\n"
+        << true << "red";
+    QTest::newRow("colour beyond float range")
+        << "mtllib paint.mtl\n" + triangle + "usemtl red\nf 1 2 3\n"
+        << "newmtl red\nKd 1e39 0 0\n"
+        << true << "drawn grey";
+    QTest::newRow("vertex index beyond the list") << triangle + "f 1 2 3\nf 1 2 9\n"
+                                                  << QString() << true << "1 faces";
+    QTest::newRow("vertex index before the list") << triangle + "f 1 2 3\nf 1 2 -9\n"
+                                                  << QString() << true << "1 faces";
+    QTest::newRow("normal index beyond the list") << triangle + "vn 0 0 1\nf 1//1 2//1 3//5\n"
+                                                  << QString() << true << "normal";
+}
+
+void ModelLibraryTest::hostileModelsAreLoggedOnce()
+{
+    QFETCH(QString, obj);
+    QFETCH(QString, mtl);
+    QFETCH(bool, loads);
+    QFETCH(QString, said);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("model.obj");
+    writeFile(path, obj.toUtf8());
+    if (!mtl.isNull()) {
+        writeFile(folder.filePath("paint.mtl"), mtl.toUtf8());
+    }
+    MessageRecorder log;
+    const auto mesh = m_library.mesh(path);
+    m_library.mesh(path);
+    QCOMPARE(bool(mesh), loads);
+    QCOMPARE(log.countInCategory(QtWarningMsg, "globe.data"), 1);
+    QCOMPARE(log.countInCategory(QtWarningMsg, "globe.data", said), 1);
+    QCOMPARE(log.countInCategory(QtWarningMsg, "globe.data", path), 1);
+    if (mesh) {
+        for (float value : mesh->positions) {
+            QVERIFY(std::isfinite(value));
+        }
+        for (float value : mesh->colors) {
+            QVERIFY(value >= 0.0f && value <= 1.0f);
+        }
+    }
 }
 
 QTEST_MAIN(ModelLibraryTest)
