@@ -86,8 +86,7 @@ bool BillboardPass::place(const QString &key, SymbolImages &images, QRect *rect)
 bool BillboardPass::appendQuad(const QRectF &devicePx, const QRect &atlasPx)
 {
     if (!GlBufferSize::fits(qint64(m_data.size()) + kFloatsPerQuad, sizeof(float))) {
-        if (!m_reportedTooMany) {
-            m_reportedTooMany = true;
+        if (m_failures.first(QStringLiteral("symbols"), QStringLiteral("too many"))) {
             qCWarning(lcGlobeRender) << "Symbols of more than" << GlBufferSize::kMaxBytes
                                      << "bytes of vertices do not fit one GL buffer: the symbols "
                                         "beyond are drawn as nothing";

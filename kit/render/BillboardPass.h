@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/LogOnce.h"
 #include "graphics/FrameDescription.h"
 #include "graphics/SymbolImages.h"
 #include "render/TerrainDepth.h"
@@ -40,7 +41,7 @@ private:
     std::vector<float> m_data;
     bool m_atlasClearedThisFrame = false;
     bool m_quadsStale = false;
-    bool m_reportedTooMany = false;
+    LogOnce m_failures;
 };
 
 } // namespace Globe

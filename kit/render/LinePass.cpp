@@ -202,8 +202,8 @@ void LinePass::draw(const ViewProjection &projection, const std::vector<LineItem
         return;
     }
     m_data.clear();
-    if (!build(projection, lines, devicePixelRatio, viewportPx, &m_data) && !m_reportedTooLarge) {
-        m_reportedTooLarge = true;
+    if (!build(projection, lines, devicePixelRatio, viewportPx, &m_data) &&
+        m_failures.first(QStringLiteral("lines"), QStringLiteral("too large"))) {
         qCWarning(lcGlobeRender) << "Lines of more than" << GlBufferSize::kMaxBytes
                                  << "bytes of vertices do not fit one GL buffer: the lines "
                                     "beyond are drawn as nothing";

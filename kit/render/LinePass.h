@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/LogOnce.h"
 #include "graphics/FrameDescription.h"
 
 namespace Globe {
@@ -35,7 +36,7 @@ private:
     QOpenGLVertexArrayObject m_vao;
     QOpenGLBuffer m_vertices{QOpenGLBuffer::VertexBuffer};
     std::vector<float> m_data;
-    bool m_reportedTooLarge = false;
+    LogOnce m_failures;
 };
 
 } // namespace Globe
