@@ -120,6 +120,9 @@ void InstallTest::installsWholeProgram()
 
 void InstallTest::holdsNoBuildTreePath()
 {
+#ifdef SKYVANE_SANITIZED
+    QSKIP("The sanitizers' metadata names the build tree: a sanitizer build is not shipped");
+#endif
     // Either spelling: the import folders were compiled in as UTF-16 string literals.
     const QString buildDir = QStringLiteral(SKYVANE_BUILD_DIR);
     const QByteArray utf8 = buildDir.toUtf8();
