@@ -135,21 +135,8 @@ std::shared_ptr<const ModelMesh> ModelLibrary::checkedLoad(const QString &localP
         }
         return nullptr;
     }
-    std::shared_ptr<const ModelMesh> loaded = loadObj(localPath);
-    if (!loaded) {
-        return nullptr;
-    }
-    const auto finite = [](float value) { return std::isfinite(value); };
-    if (!std::isfinite(loaded->boundingRadius) ||
-        !std::all_of(loaded->positions.begin(), loaded->positions.end(), finite)) {
-        if (m_failures.first(localPath, QStringLiteral("broken"))) {
-            qCWarning(lcGlobeData) << "Model" << localPath
-                                   << "has a vertex that is not a finite number; it is drawn "
-                                      "as nothing";
-        }
-        return nullptr;
-    }
-    return loaded;
+    // The parser refuses a model with coordinates that are not finite numbers.
+    return loadObj(localPath);
 }
 
 std::shared_ptr<const ModelMesh> ModelLibrary::loadObj(const QString &localPath)

@@ -475,13 +475,17 @@ void SceneRendererTest::aLineWithoutAWidthDrawsNothing_data()
 void SceneRendererTest::aLineWithoutAWidthDrawsNothing()
 {
     QFETCH(float, width);
-    auto *symbol = new SimpleLineSymbol(SimpleLineSymbolStyle::Solid, Qt::magenta, 6, m_owner);
+    // Refused where it enters: the line is made without a width.
+    auto *symbol = new SimpleLineSymbol(SimpleLineSymbolStyle::Solid, Qt::magenta, width, m_owner);
     const Polyline across({Vertex{kLon - 0.002, kLat, 50.0}, Vertex{kLon + 0.002, kLat, 50.0}},
                           SpatialReference::wgs84());
     addOverlay()->graphics()->append(new Graphic(across, symbol, m_owner));
-    QVERIFY(countPixels(grab(), isMagenta) > 100);
-    symbol->setWidth(width);
     QCOMPARE(countPixels(grab(), isMagenta), 0);
+    symbol->setWidth(6);
+    QVERIFY(countPixels(grab(), isMagenta) > 100);
+    // Refused again: the line keeps the width it has.
+    symbol->setWidth(width);
+    QVERIFY(countPixels(grab(), isMagenta) > 100);
 }
 
 void SceneRendererTest::graphicsBehindTheGlobeAreHidden()
