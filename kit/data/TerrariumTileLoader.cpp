@@ -1,19 +1,12 @@
 #include "data/TerrariumTileLoader.h"
 
-#include <QDir>
+#include <QImage>
 #include <QMetaObject>
-#include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
-#include "data/DataLog.h"
-#include "geometry/Geodesy.h"
+#include "data/WebMercator.h"
 
 namespace Globe {
 
@@ -22,34 +15,55 @@ namespace {
 /// A tile wanted this recently is in view and is not dropped to make room.
 constexpr std::chrono::milliseconds kInViewFor{3000};
 constexpr int kTilePx = 256;
-/// Set on a reply cut off for sending more than a tile can be.
-constexpr char kTooLargeProperty[] = "globeTooLarge";
 
 } // namespace
 
-TerrariumTileLoader::TerrariumTileLoader(const QUrl &url, QObject *parent)
-    : QObject(parent), m_url(url)
+TileFetcher::Settings TerrariumTileLoader::defaultSettings()
 {
-    const QString scheme = url.scheme().toLower();
-    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
-    m_canFetch = url.isValid() && web && !url.host().isEmpty();
-    if (!m_canFetch) {
-        reportOnce(web ? QStringLiteral("has no host") : QStringLiteral("is not http or https"));
-    }
+    TileFetcher::Settings settings;
+    settings.name = QStringLiteral("Elevation service");
+    settings.fallback =
+        QStringLiteral("terrain comes from the offline base elevation where no tile is held");
+    settings.tileKind = QStringLiteral("a Terrarium picture");
+    settings.cacheFolder = QStringLiteral("elevation");
+    settings.diskCacheBytes = kDiskCacheBytes;
+    settings.maxReplyBytes = kMaxReplyBytes;
+    settings.maxSidePx = kMaxTileSidePx;
+    settings.maxConcurrent = kMaxConcurrentRequests;
+    settings.maxQueued = kMaxQueuedRequests;
+    settings.transferTimeoutMs = kTransferTimeoutMs;
+    settings.deadlineMs = kDeadlineMs;
+    settings.pauseMs = kOfflinePauseMs;
+    return settings;
+}
+
+TerrariumTileLoader::TerrariumTileLoader(const QUrl &url, QObject *parent)
+    : TerrariumTileLoader(url, defaultSettings(), parent)
+{
+}
+
+TerrariumTileLoader::TerrariumTileLoader(const QUrl &url, const TileFetcher::Settings &settings,
+                                         QObject *parent)
+    : QObject(parent), m_url(url),
+      m_fetcher(new TileFetcher(
+          url, QString(), settings,
+          [](quint64 packed, const QImage &image) -> std::shared_ptr<const void> {
+              const WebMercator::TileKey k = WebMercator::TileKey::unpacked(packed);
+              TerrariumTile tile = TerrariumTile::fromImage({k.zoom, k.x, k.y}, image);
+              if (tile.isNull()) {
+                  return nullptr;
+              }
+              return std::make_shared<const TerrariumTile>(std::move(tile));
+          },
+          this))
+{
+    connect(m_fetcher, &TileFetcher::tileReady, this,
+            [this](quint64, const std::shared_ptr<const void> &tile) {
+                arrived(std::static_pointer_cast<const TerrariumTile>(tile));
+            });
 }
 
 TerrariumTileLoader::~TerrariumTileLoader() = default;
-
-void TerrariumTileLoader::reportOnce(const QString &problem) const
-{
-    if (!m_reported.exchange(true)) {
-        qCWarning(lcGlobeData).noquote()
-            << "Elevation service" << m_url.toString() << problem
-            << "- terrain comes from the offline base elevation where no tile is held";
-    } else {
-        qCDebug(lcGlobeData).noquote() << "Elevation service" << m_url.toString() << problem;
-    }
-}
 
 int TerrariumTileLoader::zoomFor(double spacingDeg)
 {
@@ -77,15 +91,7 @@ QUrl TerrariumTileLoader::tileUrl(const TerrariumTile::Key &key) const
 
 QRectF TerrariumTileLoader::areaOf(const TerrariumTile::Key &key)
 {
-    const double count = double(1 << key.zoom);
-    const auto latitudeAt = [count](double y) {
-        const double n = kPi * (1.0 - 2.0 * y / count);
-        return std::atan(std::sinh(n)) * 180.0 / kPi;
-    };
-    const double west = key.x / count * 360.0 - 180.0;
-    const double north = latitudeAt(key.y);
-    const double south = latitudeAt(key.y + 1);
-    return QRectF(west, south, 360.0 / count, north - south);
+    return WebMercator::areaOf({key.zoom, key.x, key.y});
 }
 
 bool TerrariumTileLoader::heightAt(double longitude, double latitude, double *heightM) const
@@ -94,7 +100,7 @@ bool TerrariumTileLoader::heightAt(double longitude, double latitude, double *he
         !std::isfinite(latitude) || std::abs(latitude) > TerrariumTile::kMaxLatitudeDeg) {
         return false;
     }
-    const double wrapped = Geodesy::wrapLongitude(longitude);
+    const double wrapped = longitude - 360.0 * std::floor((longitude + 180.0) / 360.0);
     // In tiles at zoom 0; a zoom's tile index is this times 2^zoom.
     const double x0 = TerrariumTile::tileX(0, wrapped);
     const double y0 = TerrariumTile::tileY(0, latitude);
@@ -146,9 +152,10 @@ double TerrariumTileLoader::sampleAcrossEdges(const TerrariumTile &tile, double 
            (at(column, row + 1) * (1.0 - fx) + at(column + 1, row + 1) * fx) * fy;
 }
 
-void TerrariumTileLoader::request(const QRectF &lonLatArea, double spacingDeg) const
+void TerrariumTileLoader::request(const QRectF &lonLatArea, double spacingDeg,
+                                  double priority) const
 {
-    if (!m_canFetch || !lonLatArea.isValid()) {
+    if (!canFetch() || !lonLatArea.isValid()) {
         return;
     }
     int zoom = zoomFor(spacingDeg);
@@ -179,46 +186,35 @@ void TerrariumTileLoader::request(const QRectF &lonLatArea, double spacingDeg) c
         }
     }
     const Clock::time_point now = Clock::now();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (now < m_offlineUntil) {
-        return;
-    }
-    bool queued = false;
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            const TerrariumTile::Key key{zoom, x, y};
-            const quint64 packed = key.packed();
-            const auto held = m_held.find(packed);
-            if (held != m_held.end()) {
-                held->lastWanted = now;
-                continue;
+    QRectF dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const TerrariumTile::Key key{zoom, x, y};
+                const auto held = m_held.find(key.packed());
+                if (held != m_held.end()) {
+                    held->lastWanted = now;
+                    continue;
+                }
+                // Room for the answer: tiles still in view are kept, so a view wanting more
+                // than the cache holds waits rather than fetching the same tiles over and over.
+                if (m_held.size() + m_fetcher->pendingCount() >= kMaxHeldTiles &&
+                    !dropStaleTile(&dropped)) {
+                    continue;
+                }
+                m_fetcher->request(key.packed(), tileUrl(key), priority);
             }
-            if (m_inFlight.contains(packed) || m_failed.contains(packed)) {
-                continue;
-            }
-            if (m_queued.contains(packed)) {
-                // Wanted again: move it to the back, which is served first.
-                m_queue.erase(std::find(m_queue.begin(), m_queue.end(), key));
-            } else {
-                m_queued.insert(packed);
-            }
-            m_queue.push_back(key);
-            queued = true;
         }
     }
-    while (int(m_queue.size()) > kMaxQueuedRequests) {
-        m_queued.remove(m_queue.front().packed());
-        m_queue.pop_front();
-    }
-    if (queued && !m_pumpScheduled) {
-        m_pumpScheduled = true;
+    if (!dropped.isNull()) {
         auto *self = const_cast<TerrariumTileLoader *>(this);
         QMetaObject::invokeMethod(
-            self, [self] { self->pump(); }, Qt::QueuedConnection);
+            self, [self, dropped] { emit self->tilesChanged(dropped); }, Qt::QueuedConnection);
     }
 }
 
-bool TerrariumTileLoader::dropStaleTile(QRectF *droppedArea)
+bool TerrariumTileLoader::dropStaleTile(QRectF *droppedArea) const
 {
     auto oldest = m_held.end();
     for (auto it = m_held.begin(); it != m_held.end(); ++it) {
@@ -237,119 +233,19 @@ bool TerrariumTileLoader::dropStaleTile(QRectF *droppedArea)
     return true;
 }
 
-void TerrariumTileLoader::pump()
+void TerrariumTileLoader::arrived(const std::shared_ptr<const TerrariumTile> &tile)
 {
-    std::vector<TerrariumTile::Key> starting;
-    QRectF dropped;
+    const TerrariumTile::Key key = tile->key();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_pumpScheduled = false;
-        while (!m_queue.empty() && m_inFlight.size() < kMaxConcurrentRequests) {
-            // Room for the answer: tiles still in view are kept, so a view wanting more than
-            // the cache holds waits rather than fetching the same tiles over and over.
-            if (m_held.size() + m_inFlight.size() >= kMaxHeldTiles && !dropStaleTile(&dropped)) {
-                break;
-            }
-            const TerrariumTile::Key key = m_queue.back();
-            m_queue.pop_back();
-            m_queued.remove(key.packed());
-            m_inFlight.insert(key.packed());
-            starting.push_back(key);
+        if (m_held.contains(key.packed())) {
+            return;
         }
+        m_held.insert(key.packed(), Held{tile, Clock::now()});
+        ++m_heldPerZoom[size_t(key.zoom)];
+        ++m_heldCount;
     }
-    for (const TerrariumTile::Key &key : starting) {
-        start(key);
-    }
-    if (!dropped.isNull()) {
-        emit tilesChanged(dropped);
-    }
-}
-
-void TerrariumTileLoader::start(const TerrariumTile::Key &key)
-{
-    if (!m_network) {
-        m_network = new QNetworkAccessManager(this);
-        m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        if (!folder.isEmpty()) {
-            auto *cache = new QNetworkDiskCache(m_network);
-            cache->setCacheDirectory(QDir(folder).filePath(QStringLiteral("elevation")));
-            cache->setMaximumCacheSize(kDiskCacheBytes);
-            m_network->setCache(cache);
-        }
-    }
-    QNetworkRequest request(tileUrl(key));
-    request.setTransferTimeout(kTransferTimeoutMs);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > kMaxReplyBytes || total > kMaxReplyBytes) {
-            reply->setProperty(kTooLargeProperty, true);
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, key] { finished(reply, key); });
-}
-
-void TerrariumTileLoader::finished(QNetworkReply *reply, const TerrariumTile::Key &key)
-{
-    reply->deleteLater();
-    const QString address = reply->url().toString();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    std::shared_ptr<const TerrariumTile> tile;
-    // A busy server, a timeout or no connection says nothing about the tile: it is asked for
-    // again after the pause. Any other answer is the tile's own and holds for the session.
-    const bool serverTrouble = status == 408 || status == 429 || status >= 500 ||
-                               reply->error() == QNetworkReply::OperationCanceledError ||
-                               reply->error() == QNetworkReply::TimeoutError;
-    bool pauseRequests = false;
-    if (reply->property(kTooLargeProperty).toBool()) {
-        reportOnce(QStringLiteral("sent more than %1 bytes for a tile: ").arg(kMaxReplyBytes) +
-                   address);
-    } else if (reply->error() == QNetworkReply::NoError) {
-        QString problem;
-        const TerrariumTile decoded = TerrariumTile::fromPng(key, reply->readAll(), &problem);
-        if (decoded.isNull()) {
-            reportOnce(QStringLiteral("sent a tile that %1: ").arg(problem) + address);
-        } else {
-            tile = std::make_shared<const TerrariumTile>(decoded);
-        }
-    } else if (status > 0 && !serverTrouble) {
-        reportOnce(QStringLiteral("answered HTTP %1 for %2").arg(status).arg(address));
-    } else if (status > 0) {
-        pauseRequests = true;
-        reportOnce(
-            QStringLiteral("answered HTTP %1 for %2, asking again later").arg(status).arg(address));
-    } else {
-        pauseRequests = true;
-        reportOnce(
-            QStringLiteral("cannot be reached (%1) at %2").arg(reply->errorString(), address));
-    }
-
-    const quint64 packed = key.packed();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_inFlight.remove(packed);
-        if (pauseRequests) {
-            // Everything queued would fail the same way; the view asks again after the pause.
-            m_offlineUntil = Clock::now() + std::chrono::milliseconds(kOfflinePauseMs);
-            m_queue.clear();
-            m_queued.clear();
-        } else if (!tile) {
-            if (m_failed.size() >= kMaxFailedTiles) {
-                m_failed.clear();
-            }
-            m_failed.insert(packed);
-        } else {
-            m_held.insert(packed, Held{tile, Clock::now()});
-            ++m_heldPerZoom[size_t(key.zoom)];
-            ++m_heldCount;
-        }
-    }
-    if (tile) {
-        emit tilesChanged(areaOf(key));
-    }
-    pump();
+    emit tilesChanged(areaOf(key));
 }
 
 } // namespace Globe

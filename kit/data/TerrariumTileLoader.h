@@ -3,27 +3,24 @@
 #include <QHash>
 #include <QObject>
 #include <QRectF>
-#include <QSet>
 #include <QUrl>
 
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <mutex>
 
 #include "data/TerrariumTile.h"
-
-class QNetworkAccessManager;
-class QNetworkReply;
+#include "data/TileFetcher.h"
 
 namespace Globe {
 
-/// Fetches and holds the tiles of one Terrarium elevation service at `{url}/{z}/{x}/{y}.png`.
-/// Lives on the GUI thread, where the network replies arrive; `heightAt` and `request` may be
-/// called from any thread and never block on the network. The first problem with the service
-/// (no host, unreachable, a broken or missing tile) is logged once with its address.
+/// Fetches (through a TileFetcher) and holds the tiles of one Terrarium elevation service at
+/// `{url}/{z}/{x}/{y}.png`. Lives on the GUI thread, where the tiles arrive; `heightAt` and
+/// `request` may be called from any thread and never block on the network. The first problem
+/// with the service (no host, unreachable, a broken or missing tile) is logged once with its
+/// address.
 class TerrariumTileLoader : public QObject
 {
     Q_OBJECT
@@ -32,10 +29,9 @@ public:
     static constexpr int kMaxConcurrentRequests = 6;
     static constexpr int kMaxQueuedRequests = 64;
     static constexpr int kMaxHeldTiles = 128;
-    /// Tiles that failed are remembered, and not asked for again, up to this many; then the
-    /// list starts afresh, so that a long session over a broken service stays bounded.
-    static constexpr int kMaxFailedTiles = 4096;
     static constexpr int kTransferTimeoutMs = 15000;
+    /// A reply that trickles in is cut off after this long in all.
+    static constexpr int kDeadlineMs = 15000;
     /// A tile is a PNG of 256 (at most 512) pixels a side, well under a megabyte; anything
     /// bigger is refused before it can take the memory of the whole cache.
     static constexpr qint64 kMaxReplyBytes = 4ll * 1024 * 1024;
@@ -48,16 +44,25 @@ public:
     static constexpr int kMaxTilesPerArea = 4;
 
     explicit TerrariumTileLoader(const QUrl &url, QObject *parent = nullptr);
+    /// With other fetching limits (tests shorten the timeouts and the pause).
+    TerrariumTileLoader(const QUrl &url, const TileFetcher::Settings &settings,
+                        QObject *parent = nullptr);
     ~TerrariumTileLoader() override;
 
+    /// The fetching limits of an elevation service.
+    static TileFetcher::Settings defaultSettings();
+
     /// Whether the address names an http(s) service with a host.
-    bool canFetch() const { return m_canFetch; }
+    bool canFetch() const { return m_fetcher->canFetch(); }
+    const TileFetcher &fetcher() const { return *m_fetcher; }
 
     /// The height from the finest tile held over that place; false where none is held.
     bool heightAt(double longitude, double latitude, double *heightM) const;
     /// Asks for the tiles over an area (degrees) at a zoom whose pixels lie at most
-    /// `spacingDeg` apart; queued, fetched later on the loader's thread.
-    void request(const QRectF &lonLatArea, double spacingDeg) const;
+    /// `spacingDeg` apart; queued, fetched later on the loader's thread, a higher `priority`
+    /// first. What was asked for before the loader's next turn is the view: requests left out
+    /// of it are dropped.
+    void request(const QRectF &lonLatArea, double spacingDeg, double priority = 0.0) const;
     /// The coarsest zoom whose pixels lie at most `spacingDeg` apart (at the equator).
     static int zoomFor(double spacingDeg);
     /// The address of one tile.
@@ -75,32 +80,22 @@ private:
         Clock::time_point lastWanted;
     };
 
-    void pump();
-    void start(const TerrariumTile::Key &key);
-    void finished(QNetworkReply *reply, const TerrariumTile::Key &key);
-    void reportOnce(const QString &problem) const;
+    void arrived(const std::shared_ptr<const TerrariumTile> &tile);
     /// Drops the least recently wanted tile if it was not wanted lately; false if none may go.
-    bool dropStaleTile(QRectF *droppedArea);
+    /// Under the lock.
+    bool dropStaleTile(QRectF *droppedArea) const;
     static QRectF areaOf(const TerrariumTile::Key &key);
     /// Bilinear at a place (in tiles of `tile`'s zoom) held by `tile`, taking the pixels
     /// beyond its edges from the neighbours held; under the lock.
     double sampleAcrossEdges(const TerrariumTile &tile, double tileX, double tileY) const;
 
     QUrl m_url;
-    bool m_canFetch = false;
-    QNetworkAccessManager *m_network = nullptr;
-    mutable std::atomic_bool m_reported{false};
-    std::atomic_int m_heldCount{0};
+    TileFetcher *m_fetcher;
+    mutable std::atomic_int m_heldCount{0};
 
     mutable std::mutex m_mutex;
     mutable QHash<quint64, Held> m_held;
-    std::array<int, TerrariumTile::kMaxZoom + 1> m_heldPerZoom{};
-    mutable std::deque<TerrariumTile::Key> m_queue;
-    mutable QSet<quint64> m_queued;
-    QSet<quint64> m_inFlight;
-    QSet<quint64> m_failed;
-    mutable bool m_pumpScheduled = false;
-    Clock::time_point m_offlineUntil;
+    mutable std::array<int, TerrariumTile::kMaxZoom + 1> m_heldPerZoom{};
 };
 
 } // namespace Globe

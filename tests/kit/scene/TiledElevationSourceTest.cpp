@@ -3,8 +3,6 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 
 #include <cmath>
@@ -13,6 +11,7 @@
 
 #include "Globe/TiledElevationSource.h"
 #include "MessageRecorder.h"
+#include "TileServer.h"
 #include "data/BaseElevationGrid.h"
 #include "data/SharedMapData.h"
 #include "data/TerrariumTile.h"
@@ -21,88 +20,6 @@
 using namespace Globe;
 
 namespace {
-
-/// A tiny HTTP server on 127.0.0.1: every GET is answered by `answer(path)` (status and
-/// body). With `hold` set, requests are kept open until `release()`.
-class TileServer : public QObject
-{
-public:
-    struct Answer
-    {
-        int status = 200;
-        QByteArray body;
-    };
-
-    std::function<Answer(const QString &path)> answer;
-    QStringList paths;
-    bool hold = false;
-    int open = 0;
-    int mostOpen = 0;
-
-    TileServer()
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-
-    QUrl url() const
-    {
-        return QUrl(QString("http://127.0.0.1:%1/terrain").arg(m_server.serverPort()));
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    void close() { m_server.close(); }
-
-    void release()
-    {
-        hold = false;
-        for (const auto &waiting : std::exchange(m_waiting, {})) {
-            if (waiting.first) {
-                reply(waiting.first, waiting.second);
-            }
-        }
-    }
-
-private:
-    void read(QTcpSocket *socket)
-    {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        if (!buffer.contains("\r\n\r\n")) {
-            return;
-        }
-        const QString path = QString::fromLatin1(buffer.split(' ').value(1));
-        m_buffers.remove(socket);
-        paths << path;
-        mostOpen = std::max(mostOpen, ++open);
-        if (hold) {
-            m_waiting.append({QPointer<QTcpSocket>(socket), path});
-        } else {
-            reply(socket, path);
-        }
-    }
-
-    void reply(QTcpSocket *socket, const QString &path)
-    {
-        --open;
-        const Answer a = answer ? answer(path) : Answer{404, {}};
-        socket->write(QString("HTTP/1.1 %1 X\r\nContent-Type: image/png\r\nContent-Length: %2\r\n"
-                              "Cache-Control: no-store\r\nConnection: close\r\n\r\n")
-                          .arg(a.status)
-                          .arg(a.body.size())
-                          .toLatin1());
-        socket->write(a.body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-    QList<QPair<QPointer<QTcpSocket>, QString>> m_waiting;
-};
 
 /// A Terrarium tile of 256 x 256 whose heights rise 10 m per column from `base`.
 QByteArray terrariumPng(double base)
@@ -184,7 +101,7 @@ void TiledElevationSourceTest::arrivingTileRaisesTheGround()
 {
     TileServer server;
     server.answer = [](const QString &) { return TileServer::Answer{200, terrariumPng(2000.0)}; };
-    TiledElevationSource source(server.url());
+    TiledElevationSource source(server.url("/terrain"));
     QSignalSpy changed(&source, &ElevationSource::heightsChanged);
     double height = 0.0;
     QVERIFY(source.heightAt(kLon, kLat, &height));
@@ -226,7 +143,7 @@ void TiledElevationSourceTest::requestsAreBounded()
     TileServer server;
     server.answer = [](const QString &) { return TileServer::Answer{200, terrariumPng(100.0)}; };
     server.hold = true;
-    TiledElevationSource source(server.url());
+    TiledElevationSource source(server.url("/terrain"));
     QSignalSpy changed(&source, &ElevationSource::heightsChanged);
     constexpr int kAreas = 20;
     for (int i = 0; i < kAreas; ++i) {
@@ -254,7 +171,7 @@ void TiledElevationSourceTest::slopesRunOnAcrossTileEdges()
         const int x = path.section('/', 3, 3).toInt();
         return TileServer::Answer{200, terrariumPng(2000.0 + 2560.0 * (x - west))};
     };
-    TiledElevationSource source(server.url());
+    TiledElevationSource source(server.url("/terrain"));
     QSignalSpy changed(&source, &ElevationSource::heightsChanged);
     source.requestArea(areaInTile(0), kSpacingDeg);
     source.requestArea(areaInTile(1), kSpacingDeg);
@@ -361,7 +278,7 @@ void TiledElevationSourceTest::problemsAreLoggedOnceAndTheBaseServes()
         }
         return TileServer::Answer{404, QByteArray("no such tile")};
     };
-    QUrl url = server.url();
+    QUrl url = server.url("/terrain");
     if (problem == "refused") {
         server.close();
     } else if (problem == "no host") {
