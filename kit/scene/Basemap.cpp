@@ -3,6 +3,7 @@
 #include "data/BlueMarbleImageryProvider.h"
 #include "data/PlaceIndex.h"
 #include "data/SharedMapData.h"
+#include "data/TiledImageryProvider.h"
 
 namespace Globe {
 
@@ -18,7 +19,23 @@ Basemap::~Basemap() = default;
 
 Basemap *Basemap::imageryWithLabels(QObject *parent)
 {
-    return new Basemap(Style::ImageryWithLabels, parent);
+    auto *basemap = new Basemap(Style::ImageryWithLabels, parent);
+    basemap->setTiledImagery(TiledImageryProvider::fromBuildSettings());
+    return basemap;
+}
+
+void Basemap::setTiledImagery(TiledImageryProvider *provider)
+{
+    if (provider == m_tiledImagery) {
+        return;
+    }
+    delete m_tiledImagery;
+    m_tiledImagery = provider;
+    if (provider) {
+        provider->setParent(this);
+        // Each tile that arrives (or turns out absent) changes what the views draw.
+        connect(provider, &TiledImageryProvider::tilesChanged, this, &Basemap::loaded);
+    }
 }
 
 void Basemap::load()

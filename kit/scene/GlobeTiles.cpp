@@ -143,11 +143,12 @@ GlobeTiles::buildMesh(const TileKey &key, const HeightFunction &heightAt, int ge
 
 std::vector<std::shared_ptr<const TileMesh>> GlobeTiles::select(const ViewProjection &projection,
                                                                 const HeightFunction &heightAt,
-                                                                bool hasTerrain)
+                                                                bool hasTerrain, int imageryMaxZoom)
 {
     m_cache.nextFrame();
     std::vector<std::shared_ptr<const TileMesh>> tiles;
-    for (const TileKey &key : m_selection.select(projection, heightAt, hasTerrain)) {
+    for (const TileKey &key :
+         m_selection.select(projection, heightAt, hasTerrain, imageryMaxZoom)) {
         tiles.push_back(meshFor(key, heightAt));
     }
     m_cache.evict();

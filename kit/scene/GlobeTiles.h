@@ -28,9 +28,14 @@ public:
     GlobeTiles();
 
     /// The tiles to draw for this view. `heightAt` gives terrain heights (metres above the
-    /// ellipsoid) for new meshes; `hasTerrain` refines tiles by their relief as well.
-    std::vector<std::shared_ptr<const TileMesh>>
-    select(const ViewProjection &projection, const HeightFunction &heightAt, bool hasTerrain);
+    /// ellipsoid) for new meshes; `hasTerrain` refines tiles by their relief as well;
+    /// `imageryMaxZoom` (0 or more) splits them for imagery too (TileSelection::select).
+    std::vector<std::shared_ptr<const TileMesh>> select(const ViewProjection &projection,
+                                                        const HeightFunction &heightAt,
+                                                        bool hasTerrain, int imageryMaxZoom = -1);
+    /// Ground metres per logical pixel at the nearest point of each tile of the last
+    /// selection, in its order.
+    const std::vector<double> &metresPerPixel() const { return m_selection.metresPerPixel(); }
     /// The highest ground of the last selection, metres above the ellipsoid; 0 when it had
     /// no terrain.
     double highestGroundM() const { return m_selection.highestGroundM(); }

@@ -38,10 +38,10 @@ double Surface::elevationAt(double longitude, double latitude) const
     return 0.0;
 }
 
-void Surface::requestArea(const QRectF &lonLatArea, double spacingDeg) const
+void Surface::requestArea(const QRectF &lonLatArea, double spacingDeg, double priority) const
 {
     for (int i = 0; i < m_elevationSources->size(); ++i) {
-        m_elevationSources->at(i)->requestArea(lonLatArea, spacingDeg);
+        m_elevationSources->at(i)->requestArea(lonLatArea, spacingDeg, priority);
     }
 }
 

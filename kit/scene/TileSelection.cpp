@@ -7,6 +7,7 @@
 #include <queue>
 
 #include "geometry/Geodesy.h"
+#include "scene/ImageryCoverage.h"
 
 namespace Globe {
 
@@ -96,7 +97,8 @@ struct TileSelection::Selection
 };
 
 std::vector<TileKey> TileSelection::select(const ViewProjection &projection,
-                                           const HeightFunction &heightAt, bool hasTerrain)
+                                           const HeightFunction &heightAt, bool hasTerrain,
+                                           int imageryMaxZoom)
 {
     const Vec3d eye = projection.eye();
     const double eyeDistance = eye.length();
@@ -127,23 +129,31 @@ std::vector<TileKey> TileSelection::select(const ViewProjection &projection,
     {
         TileKey key;
         double errorPx;
+        double metresPerPixel;
         bool operator<(const Candidate &other) const { return errorPx < other.errorPx; }
     };
     std::priority_queue<Candidate> open;
     for (int x = 0; x < 2; ++x) {
         double errorPx = 0.0;
-        if (visible(TileKey{0, x, 0}, selection, &errorPx)) {
-            open.push(Candidate{TileKey{0, x, 0}, errorPx});
+        double metresPerPixel = 0.0;
+        if (visible(TileKey{0, x, 0}, selection, &errorPx, &metresPerPixel)) {
+            open.push(Candidate{TileKey{0, x, 0}, errorPx, metresPerPixel});
         }
     }
     std::vector<TileKey> leaves;
+    m_metresPerPixel.clear();
     while (!open.empty()) {
         const Candidate candidate = open.top();
         open.pop();
         const int tileCount = int(leaves.size() + open.size()) + 1;
-        if (candidate.errorPx <= kMaxScreenErrorPx || candidate.key.level >= kMaxLevel ||
-            tileCount + 3 > kMaxTiles) {
+        const bool fineEnough =
+            candidate.errorPx <= kMaxScreenErrorPx &&
+            (imageryMaxZoom < 0 ||
+             !ImageryCoverage::needsSplit(areaOf(candidate.key), candidate.metresPerPixel,
+                                          imageryMaxZoom));
+        if (fineEnough || candidate.key.level >= kMaxLevel || tileCount + 3 > kMaxTiles) {
             leaves.push_back(candidate.key);
+            m_metresPerPixel.push_back(candidate.metresPerPixel);
             continue;
         }
         for (int dy = 0; dy < 2; ++dy) {
@@ -151,8 +161,9 @@ std::vector<TileKey> TileSelection::select(const ViewProjection &projection,
                 const TileKey child{candidate.key.level + 1, candidate.key.x * 2 + dx,
                                     candidate.key.y * 2 + dy};
                 double errorPx = 0.0;
-                if (visible(child, selection, &errorPx)) {
-                    open.push(Candidate{child, errorPx});
+                double metresPerPixel = 0.0;
+                if (visible(child, selection, &errorPx, &metresPerPixel)) {
+                    open.push(Candidate{child, errorPx, metresPerPixel});
                 }
             }
         }
@@ -198,7 +209,8 @@ TileSelection::HeightRange TileSelection::heightRangeOf(const TileKey &key,
     return range;
 }
 
-bool TileSelection::visible(const TileKey &key, const Selection &selection, double *errorPx)
+bool TileSelection::visible(const TileKey &key, const Selection &selection, double *errorPx,
+                            double *metresPerPixel)
 {
     const HeightRange range =
         selection.hasTerrain ? heightRangeOf(key, selection.heightAt) : HeightRange{};
@@ -219,6 +231,15 @@ bool TileSelection::visible(const TileKey &key, const Selection &selection, doub
         }
     }
     const double distance = std::max(toCentre.length() - sphere.radius, 1.0);
+    // The finest pixels on the tile are at its point nearest below the camera, which its
+    // bounding sphere would put far too near.
+    const Camera &camera = selection.projection.camera();
+    const QRectF area = areaOf(key);
+    const Vec3d nearest =
+        Geodesy::toEcef(std::clamp(camera.longitude(), area.left(), area.right()),
+                        std::clamp(camera.latitude(), area.top(), area.bottom()), range.lowestM);
+    *metresPerPixel = 1.0 / selection.projection.pixelsPerMetreAt(
+                                std::max((nearest - selection.eye).length(), distance));
     const double cellRad = key.sizeDeg() / kGridSegments * kDegToRad;
     double errorM = Geodesy::equatorialRadius() * cellRad * cellRad / 8.0;
     errorM += (range.highestM - range.lowestM) * kTerrainErrorPerRelief;

@@ -23,9 +23,14 @@ public:
     using HeightFunction = std::function<double(double longitude, double latitude)>;
 
     /// The tiles to draw for this view. `heightAt` gives terrain heights (metres above the
-    /// ellipsoid); `hasTerrain` refines tiles by their relief as well.
+    /// ellipsoid); `hasTerrain` refines tiles by their relief as well; with `imageryMaxZoom`
+    /// at 0 or more, tiles are also split until each draws only a few tiles of Web Mercator
+    /// imagery at the zoom its pixels want.
     std::vector<TileKey> select(const ViewProjection &projection, const HeightFunction &heightAt,
-                                bool hasTerrain);
+                                bool hasTerrain, int imageryMaxZoom = -1);
+    /// Ground metres per logical pixel at the nearest point of each tile of the last
+    /// selection, in its order.
+    const std::vector<double> &metresPerPixel() const { return m_metresPerPixel; }
     /// The highest ground of the last selection, metres above the ellipsoid; 0 when it had
     /// no terrain.
     double highestGroundM() const { return m_highestGroundM; }
@@ -50,12 +55,15 @@ private:
         double highestM = 0.0;
     };
 
-    /// False for a tile outside the view or beyond the horizon; else its screen error.
-    bool visible(const TileKey &key, const Selection &selection, double *errorPx);
+    /// False for a tile outside the view or beyond the horizon; else its screen error and
+    /// the ground metres per pixel at its nearest point.
+    bool visible(const TileKey &key, const Selection &selection, double *errorPx,
+                 double *metresPerPixel);
     HeightRange heightRangeOf(const TileKey &key, const HeightFunction &heightAt);
 
     QHash<quint64, HeightRange> m_heightRanges;
     double m_highestGroundM = 0.0;
+    std::vector<double> m_metresPerPixel;
 };
 
 } // namespace Globe

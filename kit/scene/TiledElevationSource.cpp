@@ -29,9 +29,10 @@ const BaseElevationGrid &TiledElevationSource::baseGrid() const
     return *m_baseGrid;
 }
 
-void TiledElevationSource::requestArea(const QRectF &lonLatArea, double spacingDeg) const
+void TiledElevationSource::requestArea(const QRectF &lonLatArea, double spacingDeg,
+                                       double priority) const
 {
-    m_loader->request(lonLatArea, spacingDeg);
+    m_loader->request(lonLatArea, spacingDeg, priority);
 }
 
 } // namespace Globe

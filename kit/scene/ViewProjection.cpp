@@ -96,6 +96,16 @@ bool ViewProjection::project(const Vec3d &ecef, QPointF *pixel, double *depthM) 
     return true;
 }
 
+double ViewProjection::distanceFromCentrePx(const Vec3d &ecef) const
+{
+    QPointF seen;
+    if (!project(ecef, &seen)) {
+        return m_viewportSize.width() + m_viewportSize.height();
+    }
+    return std::hypot(seen.x() - m_viewportSize.width() / 2.0,
+                      seen.y() - m_viewportSize.height() / 2.0);
+}
+
 double ViewProjection::pixelsPerMetreAt(double depthM) const
 {
     return 0.5 * m_viewportSize.height() / (depthM * tanHalfFov());

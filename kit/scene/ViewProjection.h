@@ -50,6 +50,9 @@ public:
     /// The pixel where an ECEF position is seen; false when it is behind the eye.
     /// `depthM`, when given, receives the distance along the view direction.
     bool project(const Vec3d &ecef, QPointF *pixel, double *depthM = nullptr) const;
+    /// How far from the viewport's centre an ECEF position is seen, in logical pixels; behind
+    /// the eye, the viewport's width and height together.
+    double distanceFromCentrePx(const Vec3d &ecef) const;
     /// Logical pixels per metre at a given distance along the view direction.
     double pixelsPerMetreAt(double depthM) const;
 

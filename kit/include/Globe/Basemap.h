@@ -8,9 +8,11 @@ namespace Globe {
 
 class ImageryProvider;
 class PlaceIndex;
+class TiledImageryProvider;
 
 /// The scene's base layers. Globe offers one style: imagery with place labels, read from the
-/// offline map data folder set at build time.
+/// offline map data folder set at build time, with the imagery of the tile service the build
+/// names (if any) over it.
 class Basemap : public QObject
 {
     Q_OBJECT
@@ -26,7 +28,12 @@ public:
     /// What it draws, shared with the other basemaps over the same files (kit-internal).
     ImageryProvider *imagery() const { return m_imagery.get(); }
     PlaceIndex *places() const { return m_places.get(); }
-    /// Starts reading the imagery and the places, once; `loaded` follows as each arrives.
+    /// The imagery tile service drawn over the offline picture, null for none (kit-internal).
+    TiledImageryProvider *tiledImagery() const { return m_tiledImagery; }
+    /// Replaces the tile service; the basemap takes the provider over (kit-internal).
+    void setTiledImagery(TiledImageryProvider *provider);
+    /// Starts reading the imagery and the places, once; `loaded` follows as each arrives,
+    /// and as each tile of the tile service arrives.
     void load();
 
 signals:
@@ -38,6 +45,7 @@ private:
     Style m_style;
     std::shared_ptr<ImageryProvider> m_imagery;
     std::shared_ptr<PlaceIndex> m_places;
+    TiledImageryProvider *m_tiledImagery = nullptr;
 };
 
 } // namespace Globe

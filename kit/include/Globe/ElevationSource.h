@@ -22,12 +22,15 @@ public:
     /// holds nothing there (yet). Safe from any thread.
     virtual bool heightAt(double longitude, double latitude, double *heightM) const = 0;
 
-    /// The view needs heights over `lonLatArea`, about `spacingDeg` apart. A source that
-    /// fetches its data may start doing so; it must not block. Safe from any thread.
-    virtual void requestArea(const QRectF &lonLatArea, double spacingDeg) const
+    /// The view needs heights over `lonLatArea`, about `spacingDeg` apart; areas of a higher
+    /// `priority` are more urgent. A source that fetches its data may start doing so; it
+    /// must not block. Safe from any thread.
+    virtual void requestArea(const QRectF &lonLatArea, double spacingDeg,
+                             double priority = 0.0) const
     {
         Q_UNUSED(lonLatArea)
         Q_UNUSED(spacingDeg)
+        Q_UNUSED(priority)
     }
 
 signals:

@@ -23,8 +23,9 @@ public:
     /// is the GUI thread's.
     double elevationAt(double longitude, double latitude) const;
     /// Tells every source that the view needs heights over `lonLatArea` (degrees, x west, y
-    /// south), about `spacingDeg` apart, so that sources which fetch data can start.
-    void requestArea(const QRectF &lonLatArea, double spacingDeg) const;
+    /// south), about `spacingDeg` apart, so that sources which fetch data can start, the
+    /// areas of a higher `priority` first.
+    void requestArea(const QRectF &lonLatArea, double spacingDeg, double priority = 0.0) const;
 
 signals:
     /// Sources were added or removed (anywhere: an empty area), or a source's heights

@@ -27,7 +27,8 @@ public:
     QUrl url() const { return m_url; }
 
     bool heightAt(double longitude, double latitude, double *heightM) const override;
-    void requestArea(const QRectF &lonLatArea, double spacingDeg) const override;
+    void requestArea(const QRectF &lonLatArea, double spacingDeg,
+                     double priority = 0.0) const override;
 
 private:
     /// The offline base elevation, shared with the other sources; read on first use.
