@@ -12,6 +12,7 @@
 #include "Globe/SymbolStyles.h"
 #include "data/ModelMesh.h"
 #include "geometry/Geodesy.h"
+#include "scene/TileImagery.h"
 #include "scene/TileMesh.h"
 #include "scene/ViewProjection.h"
 
@@ -62,6 +63,8 @@ struct FrameDescription
     /// are tested against the drawn ground's depth instead.
     bool readGroundDepth = false;
     std::vector<std::shared_ptr<const TileMesh>> tiles;
+    /// What each tile draws of the imagery tile service; empty without one.
+    std::vector<TileImagery> tileImagery;
     std::vector<BillboardItem> billboards;
     std::vector<LineItem> lines;
     std::vector<ModelItem> models;

@@ -41,8 +41,24 @@ out vec2 vDetail;
 out float vHaze;
 out vec3 vUp;
 out vec2 vSlope;
+out vec2 vGrid;
 void main()
 {
+    // Where the vertex lies on the tile's grid (0..1 eastwards and southwards), from its
+    // index: the grid's points row by row, then the skirts' along the north, south, west and
+    // east edges.
+    int side = GRID_SEGMENTS + 1;
+    int index = gl_VertexID;
+    ivec2 grid = ivec2(index % side, index / side);
+    if (index >= side * side) {
+        int edge = (index - side * side) / side;
+        int along = (index - side * side) % side;
+        grid = edge == 0 ? ivec2(along, 0)
+             : edge == 1 ? ivec2(along, GRID_SEGMENTS)
+             : edge == 2 ? ivec2(0, along)
+                         : ivec2(GRID_SEGMENTS, along);
+    }
+    vGrid = vec2(grid) / float(GRID_SEGMENTS);
     vec3 fromEye = aPosition + uOrigin;
     vUp = normalize(fromEye + uEye);
     vSlope = aSlope;
@@ -59,8 +75,34 @@ in vec2 vDetail;
 in float vHaze;
 in vec3 vUp;
 in vec2 vSlope;
+in vec2 vGrid;
 uniform sampler2D uImagery;
 uniform sampler2D uDetail;
+uniform sampler2DArray uTiles;
+uniform int uPieceCount;
+// Per piece: offset x and y from the tile's reference corner (Web Mercator world units),
+// scale, texture layer; and how much detail texture shows over it.
+uniform vec4 uPieces[4];
+uniform vec4 uPieceDetail;
+// The tile's width in world units, its height in radians, its reference latitude and how
+// far its north edge lies above it (radians).
+uniform vec4 uTileShape;
+const float kPi = 3.14159265358979;
+
+// Web Mercator position relative to the tile's reference corner, per fragment, so that
+// lines of latitude stay straight however large the tile. The difference of the projection
+// at two latitudes is taken in a form that keeps its precision when they are close.
+vec2 mercatorOffset()
+{
+    float reference = uTileShape.z;
+    float below = uTileShape.w - vGrid.y * uTileShape.y;
+    float latitude = reference + below;
+    float rise = 2.0 * cos(reference + 0.5 * below) * sin(0.5 * below);
+    float y = -atanh(clamp(rise / (1.0 - sin(latitude) * sin(reference)), -0.999999, 0.999999))
+              / (2.0 * kPi);
+    return vec2(vGrid.x * uTileShape.x, y);
+}
+
 uniform float uHasImagery;
 uniform float uDetailStrength;
 uniform vec3 uPlainColor;
@@ -69,8 +111,30 @@ uniform float uRelief;
 void main()
 {
     vec3 color = mix(uPlainColor, texture(uImagery, vImagery).rgb, uHasImagery);
+    float detail = 1.0;
+    if (uPieceCount > 0) {
+        vec2 offset = mercatorOffset();
+        vec2 dx = dFdx(offset);
+        vec2 dy = dFdy(offset);
+        // The finest piece that reaches this point draws it; the offline picture where none.
+        int chosen = -1;
+        for (int k = 0; k < 4; ++k) {
+            vec2 uv = (offset - uPieces[k].xy) * uPieces[k].z;
+            if (k < uPieceCount && all(greaterThanEqual(uv, vec2(0.0))) &&
+                all(lessThanEqual(uv, vec2(1.0)))) {
+                chosen = k;
+            }
+        }
+        vec4 piece = uPieces[max(chosen, 0)];
+        vec2 uv = clamp((offset - piece.xy) * piece.z, 0.0, 1.0);
+        vec3 tile = textureGrad(uTiles, vec3(uv, piece.w), dx * piece.z, dy * piece.z).rgb;
+        if (chosen >= 0) {
+            color = tile;
+            detail = uPieceDetail[chosen];
+        }
+    }
     if (uDetailStrength > 0.0) {
-        color *= 1.0 + uDetailStrength * (texture(uDetail, vDetail).r - 0.5) * 2.0;
+        color *= 1.0 + detail * uDetailStrength * (texture(uDetail, vDetail).r - 0.5) * 2.0;
     }
     if (uRelief > 0.0) {
         // Hill shading from the north-west, relative to level ground, so flat land keeps the
@@ -137,7 +201,10 @@ GlobePass::~GlobePass() = default;
 
 bool GlobePass::initialize()
 {
-    m_program = ShaderProgram::build("globe", kVertexShader, kFragmentShader,
+    const QByteArray vertexShader = QByteArray("#define GRID_SEGMENTS ") +
+                                    QByteArray::number(GlobeTiles::kGridSegments) + '\n' +
+                                    kVertexShader;
+    m_program = ShaderProgram::build("globe", vertexShader.constData(), kFragmentShader,
                                      {"aPosition", "aImagery", "aDetail", "aSlope"});
     m_vao.create();
     m_indices.create();
@@ -168,7 +235,8 @@ QOpenGLBuffer *GlobePass::bufferFor(const TileMesh &mesh)
 
 void GlobePass::draw(const ViewProjection &projection,
                      const std::vector<std::shared_ptr<const TileMesh>> &tiles,
-                     const QImage &imagery, bool relief)
+                     const QImage &imagery, bool relief,
+                     const std::vector<TileImagery> &tileImagery, unsigned tileTexture)
 {
     if (!m_program) {
         return;
@@ -206,6 +274,7 @@ void GlobePass::draw(const ViewProjection &projection,
                                projection.projectionMatrix() * projection.viewMatrix());
     m_program->setUniformValue("uImagery", 0);
     m_program->setUniformValue("uDetail", 1);
+    m_program->setUniformValue("uTiles", 2);
     m_program->setUniformValue("uHasImagery", m_imagery ? 1.0f : 0.0f);
     m_program->setUniformValue("uDetailStrength", kDetailStrength * fade);
     m_program->setUniformValue("uPlainColor", QVector3D(0.17f, 0.27f, 0.36f));
@@ -218,6 +287,8 @@ void GlobePass::draw(const ViewProjection &projection,
     m_program->setUniformValue("uHazeDistance", kHazeDistanceM + altitude);
     m_program->setUniformValue("uHazeMax",
                                kHazeMax * std::clamp(1.0f - altitude / kHazeTopM, 0.0f, 1.0f));
+    gl->glActiveTexture(GL_TEXTURE2);
+    gl->glBindTexture(GL_TEXTURE_2D_ARRAY, tileTexture);
     gl->glActiveTexture(GL_TEXTURE1);
     m_detail->bind();
     gl->glActiveTexture(GL_TEXTURE0);
@@ -230,8 +301,11 @@ void GlobePass::draw(const ViewProjection &projection,
     const Vec3d eye = projection.eye();
     const int indexCount = int(GlobeTiles::indices().size());
     const int stride = GlobeTiles::kFloatsPerVertex * sizeof(float);
-    for (const std::shared_ptr<const TileMesh> &mesh : tiles) {
+    const bool withTiles = tileTexture != 0 && tileImagery.size() == tiles.size();
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const TileMesh *mesh = tiles[i].get();
         bufferFor(*mesh);
+        setTileImagery(mesh->key, withTiles ? &tileImagery[i] : nullptr);
         m_program->enableAttributeArray(0);
         m_program->enableAttributeArray(1);
         m_program->enableAttributeArray(2);
@@ -248,11 +322,36 @@ void GlobePass::draw(const ViewProjection &projection,
     m_indices.release();
     m_program->release();
     m_vao.release();
+    gl->glActiveTexture(GL_TEXTURE2);
+    gl->glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
     gl->glActiveTexture(GL_TEXTURE1);
     gl->glBindTexture(GL_TEXTURE_2D, 0);
     gl->glActiveTexture(GL_TEXTURE0);
     gl->glBindTexture(GL_TEXTURE_2D, 0);
     m_gpuTiles.evict();
+}
+
+void GlobePass::setTileImagery(const TileKey &key, const TileImagery *imagery)
+{
+    const int count = imagery ? imagery->count : 0;
+    m_program->setUniformValue("uPieceCount", count);
+    if (count == 0) {
+        return;
+    }
+    const double reference = TileImagery::referenceLatitude(key);
+    m_program->setUniformValue(
+        "uTileShape",
+        QVector4D(float(key.sizeDeg() / 360.0), float(key.sizeDeg() * kDegToRad),
+                  float(reference * kDegToRad), float((key.north() - reference) * kDegToRad)));
+    QVector4D pieces[TileImagery::kMaxPieces];
+    QVector4D detail;
+    for (int k = 0; k < count; ++k) {
+        const TileImagery::Piece &piece = imagery->pieces[size_t(k)];
+        pieces[k] = QVector4D(piece.offsetX, piece.offsetY, piece.scale, piece.layer);
+        detail[k] = piece.detail;
+    }
+    m_program->setUniformValueArray("uPieces", pieces, TileImagery::kMaxPieces);
+    m_program->setUniformValue("uPieceDetail", detail);
 }
 
 } // namespace Globe

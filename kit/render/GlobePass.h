@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/LruCache.h"
+#include "scene/TileImagery.h"
 #include "scene/TileMesh.h"
 #include "scene/ViewProjection.h"
 
@@ -28,10 +29,13 @@ public:
     ~GlobePass();
 
     bool initialize();
-    /// `imagery` is uploaded once when it first comes non-null; `relief` shades slopes.
+    /// `imagery` is uploaded once when it first comes non-null; `relief` shades slopes;
+    /// `tileImagery` (one per tile, or none) says which layers of the texture array
+    /// `tileTexture` each tile draws over it.
     void draw(const ViewProjection &projection,
               const std::vector<std::shared_ptr<const TileMesh>> &tiles, const QImage &imagery,
-              bool relief);
+              bool relief, const std::vector<TileImagery> &tileImagery = {},
+              unsigned tileTexture = 0);
 
     bool hasImagery() const { return m_imagery != nullptr; }
 
@@ -43,6 +47,7 @@ private:
     };
 
     QOpenGLBuffer *bufferFor(const TileMesh &mesh);
+    void setTileImagery(const TileKey &key, const TileImagery *imagery);
 
     std::unique_ptr<QOpenGLShaderProgram> m_program;
     QOpenGLVertexArrayObject m_vao;

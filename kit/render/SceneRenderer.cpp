@@ -11,6 +11,8 @@
 #include "Globe/Scene.h"
 #include "data/ImageryProvider.h"
 #include "data/PlaceIndex.h"
+#include "data/TileFetcher.h"
+#include "data/TiledImageryProvider.h"
 #include "scene/GroundOcclusion.h"
 #include "graphics/OverlayCollector.h"
 #include "graphics/PlaceLabels.h"
@@ -22,6 +24,8 @@ namespace {
 
 std::atomic_int g_renderedFrames{0};
 std::atomic_int g_groundDepthReads{0};
+std::atomic_int g_imageryTextures{0};
+std::atomic<qint64> g_imageryTextureBytes{0};
 /// More symbols low enough to be hidden than this, and reading the ground's depth back costs
 /// less than their sightlines.
 constexpr size_t kMaxSightlineTests = 32;
@@ -46,6 +50,16 @@ int SceneRenderer::renderedFrameCount()
 int SceneRenderer::groundDepthReadCount()
 {
     return g_groundDepthReads.load();
+}
+
+int SceneRenderer::imageryTextureCount()
+{
+    return g_imageryTextures.load();
+}
+
+qint64 SceneRenderer::imageryTextureBytes()
+{
+    return g_imageryTextureBytes.load();
 }
 
 QOpenGLFramebufferObject *SceneRenderer::createFramebufferObject(const QSize &size)
@@ -123,13 +137,24 @@ void SceneRenderer::synchronize(QQuickFramebufferObject *)
         const GlobeTiles::HeightFunction groundAt = [surface](double longitude, double latitude) {
             return surface ? surface->elevationAt(longitude, latitude) : 0.0;
         };
-        m_frame.tiles = m_tiles.select(projection, groundAt, hasTerrain);
+        const TiledImageryProvider *service =
+            state.tiledImagery && state.tiledImagery->isUsable() ? state.tiledImagery : nullptr;
+        m_frame.tiles =
+            m_tiles.select(projection, groundAt, hasTerrain, service ? service->maxZoom() : -1);
+        if (service) {
+            m_tileImagery.plan(*service, projection, m_frame.tiles, m_tiles.metresPerPixel(),
+                               m_frame.devicePixelRatio, &m_frame.tileImagery);
+        }
         m_frame.hasTerrain = hasTerrain;
         if (hasTerrain) {
-            // Sources that fetch their data learn here what the view needs, and how fine.
+            // Sources that fetch their data learn here what the view needs, and how fine;
+            // the ground nearest the screen's centre first.
             for (const std::shared_ptr<const TileMesh> &tile : m_frame.tiles) {
-                surface->requestArea(GlobeTiles::areaOf(tile->key),
-                                     tile->key.sizeDeg() / GlobeTiles::kGridSegments);
+                const QRectF area = GlobeTiles::areaOf(tile->key);
+                const double fromCentre = projection.distanceFromCentrePx(
+                    Geodesy::toEcef(area.center().x(), area.center().y(), 0.0));
+                surface->requestArea(area, tile->key.sizeDeg() / GlobeTiles::kGridSegments,
+                                     TileFetcher::priority(1.0, fromCentre));
             }
         }
         if (state.imagery && state.places) {
@@ -141,10 +166,12 @@ void SceneRenderer::synchronize(QQuickFramebufferObject *)
                 m_pendingImagery = state.imagery->image();
                 m_imageryTaken = true;
             }
-            m_frame.attributionKey =
-                m_images.credit(state.imagery->attribution() + QString::fromUtf8(" \u00b7 ") +
-                                    PlaceIndex::attribution(),
-                                m_frame.devicePixelRatio);
+            const QString separator = QString::fromUtf8(" \u00b7 ");
+            QString credit = state.imagery->attribution() + separator + PlaceIndex::attribution();
+            if (service && !service->attribution().isEmpty()) {
+                credit = service->attribution() + separator + credit;
+            }
+            m_frame.attributionKey = m_images.credit(credit, m_frame.devicePixelRatio);
         }
     }
     if (state.overlays) {
@@ -226,7 +253,14 @@ void SceneRenderer::render()
             m_sky.draw(projection);
         }
         if (m_frame.drawGlobe) {
-            m_globe.draw(projection, m_frame.tiles, m_pendingImagery, m_frame.hasTerrain);
+            if (m_tileImagery.upload()) {
+                // The tiles just uploaded are drawn from the next frame on.
+                update();
+            }
+            m_globe.draw(projection, m_frame.tiles, m_pendingImagery, m_frame.hasTerrain,
+                         m_frame.tileImagery, m_tileImagery.textureId());
+            g_imageryTextures = m_tileImagery.textures().tileCount();
+            g_imageryTextureBytes = m_tileImagery.textures().bytes();
             if (m_globe.hasImagery()) {
                 m_pendingImagery = QImage();
             }

@@ -11,6 +11,7 @@
 #include "render/BillboardPass.h"
 #include "graphics/FrameDescription.h"
 #include "render/GlobePass.h"
+#include "render/ImageryLayer.h"
 #include "scene/GlobeTiles.h"
 #include "render/LinePass.h"
 #include "render/ModelPass.h"
@@ -42,6 +43,9 @@ public:
     static int renderedFrameCount();
     /// Frames that read the ground's depth back, since the process started.
     static int groundDepthReadCount();
+    /// Imagery service tiles on the GPU, and their bytes, after the last frame drawn.
+    static int imageryTextureCount();
+    static qint64 imageryTextureBytes();
 
 protected:
     QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override;
@@ -72,6 +76,7 @@ private:
     int m_heightsGeneration = 0;
     SkyPass m_sky;
     GlobePass m_globe;
+    ImageryLayer m_tileImagery;
     LinePass m_lines;
     ModelPass m_models;
     BillboardPass m_billboards;

@@ -15,6 +15,7 @@ class ImageryProvider;
 class ModelLibrary;
 class PlaceIndex;
 class Scene;
+class TiledImageryProvider;
 
 /// What a view hands its renderer for a frame: plain values and the objects to draw. The
 /// view fills it on the render thread while the GUI thread waits, right before the renderer's
@@ -30,6 +31,8 @@ struct ViewState
     /// The basemap's data; null without a basemap.
     const ImageryProvider *imagery = nullptr;
     const PlaceIndex *places = nullptr;
+    /// The basemap's imagery tile service; null for none.
+    const TiledImageryProvider *tiledImagery = nullptr;
     /// The view's models, which the renderer keeps between frames.
     std::shared_ptr<ModelLibrary> models;
 };

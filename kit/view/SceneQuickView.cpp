@@ -351,6 +351,7 @@ QSGNode *SceneQuickView::updatePaintNode(QSGNode *node, UpdatePaintNodeData *dat
     }
     state.imagery = basemap ? basemap->imagery() : nullptr;
     state.places = basemap ? basemap->places() : nullptr;
+    state.tiledImagery = basemap ? basemap->tiledImagery() : nullptr;
     state.models = m_models;
     return QQuickFramebufferObject::updatePaintNode(node, data);
 }
