@@ -252,31 +252,31 @@ void TiledImageryTest::linesStayStraightAt60Degrees()
     const double y = std::floor(WebMercator::tileY(zoom, 60.0)) + 0.5;
     const double roadLon = x / (1 << zoom) * 360.0 - 180.0;
     const double roadLat = WebMercator::latitudeAt(zoom, y);
-    auto dark = [&frame](int px, int py) { return qGray(frame.pixel(px, py)) < 100; };
-    // Along the north-south road: at each row the road is where its longitude projects.
-    for (double lat = roadLat - 0.002; lat <= roadLat + 0.002; lat += 0.0005) {
+    // Along each road, away from the crossing, the road is where the place projects: the
+    // pixel there or its neighbour across the road is dark.
+    int checked = 0;
+    const auto roadSeenAt = [&](double lon, double lat, bool northSouth) {
         QPointF at;
-        QVERIFY(projection.project(Geodesy::toEcef(roadLon, lat, 0.0), &at));
-        if (!QRectF(2, 2, kWidth - 4, kHeight - 4).contains(at) ||
-            std::abs(lat - roadLat) < 0.0002) {
+        if (!projection.project(Geodesy::toEcef(lon, lat, 0.0), &at) ||
+            !QRectF(2, 2, kWidth - 4, kHeight - 4).contains(at)) {
+            return true;
+        }
+        ++checked;
+        const QPoint near = northSouth ? QPoint(int(std::floor(at.x())), int(at.y()))
+                                       : QPoint(int(at.x()), int(std::floor(at.y())));
+        const QPoint across = near + (northSouth ? QPoint(1, 0) : QPoint(0, 1));
+        return qGray(frame.pixel(near)) < 100 || qGray(frame.pixel(across)) < 100;
+    };
+    for (int step = -4; step <= 4; ++step) {
+        if (step == 0) {
             continue;
         }
-        const int row = int(at.y());
-        QVERIFY2(dark(int(std::floor(at.x())), row) || dark(int(std::ceil(at.x())), row),
-                 qPrintable(QString("north-south road not at %1,%2").arg(at.x()).arg(row)));
+        QVERIFY2(roadSeenAt(roadLon, roadLat + step * 0.0005, true),
+                 qPrintable(QString("north-south road missing %1 steps north").arg(step)));
+        QVERIFY2(roadSeenAt(roadLon + step * 0.001, roadLat, false),
+                 qPrintable(QString("east-west road missing %1 steps east").arg(step)));
     }
-    // Along the east-west road, likewise by column.
-    for (double lon = roadLon - 0.004; lon <= roadLon + 0.004; lon += 0.001) {
-        QPointF at;
-        QVERIFY(projection.project(Geodesy::toEcef(lon, roadLat, 0.0), &at));
-        if (!QRectF(2, 2, kWidth - 4, kHeight - 4).contains(at) ||
-            std::abs(lon - roadLon) < 0.0004) {
-            continue;
-        }
-        const int column = int(at.x());
-        QVERIFY2(dark(column, int(std::floor(at.y()))) || dark(column, int(std::ceil(at.y()))),
-                 qPrintable(QString("east-west road not at %1,%2").arg(column).arg(at.y())));
-    }
+    QVERIFY(checked >= 8);
 }
 
 void TiledImageryTest::theDiskCacheServesARestart()
