@@ -111,6 +111,7 @@ void startViewStreamsIn(benchmark::State &state)
             frameMs(window, view);
         }
         server.paths.clear();
+        state.counters["start_rss_mb"] = residentMegabytes();
         view->setViewpointCameraAndWait(Camera(kLat, kLon, 1000.0, 0.0, 0.0, 0.0));
         // Streaming: frames until nothing has been pending for a few frames in a row.
         std::vector<double> streaming;

@@ -52,10 +52,14 @@ public:
 
     void insert(const Key &key, Value value) { (*this)[key] = std::move(value); }
 
-    /// Drops the stale entries over budget, least recently used first.
-    void evict()
+    /// Drops the stale entries over budget, least recently used first, handing each to
+    /// `dropped` (when given) on its way out, for what it held to be freed or reused.
+    void evict(const std::function<void(const Key &, Value &)> &dropped = nullptr)
     {
         while (m_order.size() > m_budget && m_frame - m_order.back().lastUsedFrame > m_keepFrames) {
+            if (dropped) {
+                dropped(m_order.back().key, m_order.back().value);
+            }
             m_index.erase(m_order.back().key);
             m_order.pop_back();
         }

@@ -37,12 +37,8 @@ int ImageryTextures::layerCount()
 
 int ImageryTextures::use(quint64 key)
 {
-    const auto found = m_slots.find(key);
-    if (found == m_slots.end()) {
-        return -1;
-    }
-    found->lastUsedFrame = m_frame;
-    return found->layer;
+    const int *layer = m_layers.find(key);
+    return layer ? *layer : -1;
 }
 
 bool ImageryTextures::reserve()
@@ -82,39 +78,29 @@ bool ImageryTextures::create()
     return true;
 }
 
-int ImageryTextures::freeLayer()
-{
-    if (!m_freeLayers.empty()) {
-        const int layer = m_freeLayers.back();
-        m_freeLayers.pop_back();
-        return layer;
-    }
-    auto oldest = m_slots.end();
-    for (auto it = m_slots.begin(); it != m_slots.end(); ++it) {
-        if (it->lastUsedFrame < m_frame &&
-            (oldest == m_slots.end() || it->lastUsedFrame < oldest->lastUsedFrame)) {
-            oldest = it;
-        }
-    }
-    if (oldest == m_slots.end()) {
-        return -1;
-    }
-    const int layer = oldest->layer;
-    m_slots.erase(oldest);
-    return layer;
-}
-
 bool ImageryTextures::upload(quint64 key, const TiledImageryProvider::Tile &tile)
 {
-    if (m_slots.contains(key)) {
+    if (holds(key)) {
         return true;
     }
     if (int(tile.levels.size()) != kLevels || !reserve()) {
         return false;
     }
-    const int layer = freeLayer();
-    if (layer < 0) {
-        return false;
+    int layer = -1;
+    if (!m_freeLayers.empty()) {
+        layer = m_freeLayers.back();
+        m_freeLayers.pop_back();
+        m_layers.insert(key, layer);
+    } else {
+        // Over the budget by this one: the least recently drawn tile not drawn in this frame
+        // gives its layer up.
+        m_layers.insert(key, -1);
+        m_layers.evict([&layer](const quint64 &, int &freed) { layer = freed; });
+        if (layer < 0) {
+            m_layers.eraseIf([key](const quint64 &held) { return held == key; });
+            return false;
+        }
+        *m_layers.find(key) = layer;
     }
     QOpenGLExtraFunctions *gl = QOpenGLContext::currentContext()->extraFunctions();
     gl->glBindTexture(GL_TEXTURE_2D_ARRAY, m_texture);
@@ -125,7 +111,6 @@ bool ImageryTextures::upload(quint64 key, const TiledImageryProvider::Tile &tile
                             1, GL_RGBA, GL_UNSIGNED_BYTE, image.constBits());
     }
     gl->glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-    m_slots.insert(key, Slot{layer, m_frame});
     return true;
 }
 

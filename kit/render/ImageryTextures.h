@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QtGlobal>
 
 #include <vector>
 
+#include "data/LruCache.h"
 #include "data/TiledImageryProvider.h"
 
 namespace Globe {
@@ -35,35 +35,28 @@ public:
     /// done before the first tile arrives rather than in the frame that uploads it.
     bool reserve();
     /// Starts a frame: what is marked used from now on is kept through it.
-    void beginFrame() { ++m_frame; }
+    void beginFrame() { m_layers.nextFrame(); }
     /// The layer holding a tile, marked used in this frame; -1 when it is not uploaded.
     int use(quint64 key);
-    bool holds(quint64 key) const { return m_slots.contains(key); }
+    bool holds(quint64 key) const { return m_layers.peek(key) != nullptr; }
     /// Uploads a tile into a free layer, or one not used in this frame; false when there is
     /// none (the tile waits for a later frame).
     bool upload(quint64 key, const TiledImageryProvider::Tile &tile);
 
     /// The texture array; 0 before the first upload.
     unsigned textureId() const { return m_texture; }
-    int tileCount() const { return int(m_slots.size()); }
+    int tileCount() const { return int(m_layers.size()); }
     /// Bytes the uploaded tiles take on the GPU.
     qint64 bytes() const { return tileCount() * layerBytes(); }
 
 private:
-    struct Slot
-    {
-        int layer = 0;
-        quint64 lastUsedFrame = 0;
-    };
-
     bool create();
-    int freeLayer();
 
     unsigned m_texture = 0;
     bool m_failed = false;
-    QHash<quint64, Slot> m_slots;
+    /// The layer of each uploaded tile; one not used in this frame may go.
+    LruCache<quint64, int> m_layers{size_t(layerCount()), 0};
     std::vector<int> m_freeLayers;
-    quint64 m_frame = 0;
 };
 
 } // namespace Globe

@@ -26,7 +26,10 @@ void LruCacheTest::staleEntriesOverBudgetGoLeastRecentlyUsedFirst()
     QCOMPARE(*cache.find(1), QString("one"));
     cache.nextFrame();
     cache.nextFrame();
-    cache.evict();
+    // What goes is handed over on its way out, for what it held to be reused.
+    QStringList dropped;
+    cache.evict([&dropped](const int &, QString &value) { dropped << value; });
+    QCOMPARE(dropped, QStringList("two"));
     QCOMPARE(int(cache.size()), 2);
     QVERIFY(cache.peek(1));
     QVERIFY(!cache.peek(2));
