@@ -142,6 +142,8 @@ void startViewStreamsIn(benchmark::State &state)
         state.counters["stream_fps"] = 1000.0 / meanStreaming;
         state.counters["stream_worst_ms"] = *std::max_element(streaming.begin(), streaming.end());
         state.counters["steady_ms"] = steadyMs;
+        // The fastest frame: what a frame costs when the machine leaves it alone.
+        state.counters["steady_min_ms"] = steady.front();
         state.counters["worst_over_steady"] =
             *std::max_element(streaming.begin(), streaming.end()) / steadyMs;
 
