@@ -1,4 +1,6 @@
 #include <QColor>
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -132,6 +134,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void theZoomMatchingTheScreenIsDrawn();
+    void arrivingTilesBringTheirFramesAndAnIdleViewNone();
     void missingTilesShowTheirAncestor();
     void linesStayStraightAt60Degrees();
     void theDiskCacheServesARestart();
@@ -201,6 +204,31 @@ void TiledImageryTest::theZoomMatchingTheScreenIsDrawn()
     }
     QVERIFY(server.userAgents.first().startsWith("SkyvaneDroneSoftware/"));
     QCOMPARE(serviceLines(), 0);
+}
+
+void TiledImageryTest::arrivingTilesBringTheirFramesAndAnIdleViewNone()
+{
+    TileServer server;
+    server.answer = [](const QString &path) { return colouredTile(path); };
+    ImageryWindow shown(server.url().toString() + "/{z}/{x}/{y}.png", quickSettings());
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    // Nothing here asks for a frame: the tiles that arrive do, until all are drawn.
+    QSignalSpy swapped(&shown.window, &QQuickWindow::frameSwapped);
+    QTRY_VERIFY(shown.provider->fetcher().pendingCount() > 0);
+    QElapsedTimer settling;
+    settling.start();
+    do {
+        swapped.clear();
+        QTest::qWait(300);
+    } while ((swapped.count() > 0 || shown.provider->fetcher().pendingCount() > 0) &&
+             settling.elapsed() < 20000);
+    const int before = SceneRenderer::renderedFrameCount();
+    QTest::qWait(300);
+    QCOMPARE(SceneRenderer::renderedFrameCount(), before);
+    QCOMPARE(swapped.count(), 0);
+    // The frames they brought uploaded and drew them: one more frame shows the service's
+    // imagery where the first showed the offline picture.
+    QVERIFY(zoomOf(shown.window.grabWindow().pixel(kWidth / 2, kHeight / 2)) > 10);
 }
 
 void TiledImageryTest::missingTilesShowTheirAncestor()
