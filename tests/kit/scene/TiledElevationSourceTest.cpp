@@ -67,6 +67,7 @@ private slots:
     void cleanupTestCase();
     void arrivingTileRaisesTheGround();
     void requestsAreBounded();
+    void tricklingRepliesGiveTheirSlotsBack();
     void slopesRunOnAcrossTileEdges();
     void tileAddressesGrowOnlyThePath_data();
     void tileAddressesGrowOnlyThePath();
@@ -159,6 +160,34 @@ void TiledElevationSourceTest::requestsAreBounded()
     double height = 0.0;
     QVERIFY(source.heightAt(areaInTile(kAreas - 1).center().x(), kLat, &height));
     QVERIFY(height > 100.0 && height < 2700.0);
+}
+
+void TiledElevationSourceTest::tricklingRepliesGiveTheirSlotsBack()
+{
+    // The first six replies send a byte every 100 ms, never silent long enough for the
+    // transfer timeout: without a deadline they would hold every request slot for ever.
+    TileServer server;
+    int answered = 0;
+    server.answer = [&answered](const QString &) {
+        return TileServer::Answer{200, terrariumPng(100.0), "no-store", ++answered <= 6 ? 100 : 0};
+    };
+    TileFetcher::Settings settings = TerrariumTileLoader::defaultSettings();
+    settings.cacheFolder.clear();
+    settings.deadlineMs = 1000;
+    settings.pauseMs = 300;
+    const int before = serviceLines();
+    TerrariumTileLoader loader(server.url("/terrain"), settings);
+    QSignalSpy arrived(&loader, &TerrariumTileLoader::tilesChanged);
+    constexpr int kAreas = 8;
+    for (int i = 0; i < kAreas; ++i) {
+        loader.request(areaInTile(i), kSpacingDeg);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(serviceLines() - before, 1, 5000);
+    QVERIFY(m_log->countInCategory(QtWarningMsg, "globe.data", "took longer than") >= 1);
+    // After the pause the ground that waited gets its tiles, each asked for once more.
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), kAreas, 10000);
+    QCOMPARE(server.paths.size(), 6 + kAreas);
+    QCOMPARE(serviceLines() - before, 1);
 }
 
 void TiledElevationSourceTest::slopesRunOnAcrossTileEdges()
