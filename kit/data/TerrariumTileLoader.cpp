@@ -162,49 +162,34 @@ void TerrariumTileLoader::request(const QRectF &lonLatArea, double spacingDeg,
     if (zoom < kMinFetchZoom) {
         return;
     }
-    const double limit = TerrariumTile::kMaxLatitudeDeg;
-    const double south = std::max(lonLatArea.top(), -limit);
-    const double north = std::min(lonLatArea.bottom(), limit);
-    const double west = std::max(lonLatArea.left(), -180.0);
-    const double east = std::min(lonLatArea.right(), 180.0);
-    if (south >= north || west >= east) {
-        return;
-    }
-    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    std::vector<WebMercator::TileKey> tiles;
     for (;; --zoom) {
-        const int last = (1 << zoom) - 1;
-        // The far edges belong to the next tile; step back from them a little.
-        x0 = std::clamp(int(TerrariumTile::tileX(zoom, west)), 0, last);
-        x1 = std::clamp(int(TerrariumTile::tileX(zoom, east) - 1e-9), 0, last);
-        y0 = std::clamp(int(TerrariumTile::tileY(zoom, north)), 0, last);
-        y1 = std::clamp(int(TerrariumTile::tileY(zoom, south) - 1e-9), 0, last);
-        if ((x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxTilesPerArea) {
-            break;
-        }
-        if (zoom <= kMinFetchZoom) {
+        tiles = WebMercator::tilesOver(lonLatArea, zoom);
+        if (tiles.empty() || (int(tiles.size()) > kMaxTilesPerArea && zoom <= kMinFetchZoom)) {
             return;
+        }
+        if (int(tiles.size()) <= kMaxTilesPerArea) {
+            break;
         }
     }
     const Clock::time_point now = Clock::now();
     QRectF dropped;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) {
-                const TerrariumTile::Key key{zoom, x, y};
-                const auto held = m_held.find(key.packed());
-                if (held != m_held.end()) {
-                    held->lastWanted = now;
-                    continue;
-                }
-                // Room for the answer: tiles still in view are kept, so a view wanting more
-                // than the cache holds waits rather than fetching the same tiles over and over.
-                if (m_held.size() + m_fetcher->pendingCount() >= kMaxHeldTiles &&
-                    !dropStaleTile(&dropped)) {
-                    continue;
-                }
-                m_fetcher->request(key.packed(), tileUrl(key), priority);
+        for (const WebMercator::TileKey &tile : tiles) {
+            const TerrariumTile::Key key{tile.zoom, tile.x, tile.y};
+            const auto held = m_held.find(key.packed());
+            if (held != m_held.end()) {
+                held->lastWanted = now;
+                continue;
             }
+            // Room for the answer: tiles still in view are kept, so a view wanting more than
+            // the cache holds waits rather than fetching the same tiles over and over.
+            if (m_held.size() + m_fetcher->pendingCount() >= kMaxHeldTiles &&
+                !dropStaleTile(&dropped)) {
+                continue;
+            }
+            m_fetcher->request(key.packed(), tileUrl(key), priority);
         }
     }
     if (!dropped.isNull()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Globe {
 
@@ -44,6 +45,31 @@ double WebMercator::metresPerPixel(int zoom, double latitude)
 {
     return 2.0 * kPi * kRadiusM * std::cos(latitude * kDegToRad) /
            (double(kTilePx) * double(1 << zoom));
+}
+
+std::vector<WebMercator::TileKey> WebMercator::tilesOver(const QRectF &lonLatArea, int zoom)
+{
+    const double limit = kMaxLatitudeDeg;
+    const double south = std::max(lonLatArea.top(), -limit);
+    const double north = std::min(lonLatArea.bottom(), limit);
+    const double west = std::max(lonLatArea.left(), -180.0);
+    const double east = std::min(lonLatArea.right(), 180.0);
+    std::vector<WebMercator::TileKey> tiles;
+    if (!(south < north) || !(west < east)) {
+        return tiles;
+    }
+    const int last = (1 << zoom) - 1;
+    // The far edges belong to the next tile; step back from them a little.
+    const int x0 = std::clamp(int(tileX(zoom, west)), 0, last);
+    const int x1 = std::clamp(int(tileX(zoom, east) - 1e-9), 0, last);
+    const int y0 = std::clamp(int(tileY(zoom, north)), 0, last);
+    const int y1 = std::clamp(int(tileY(zoom, south) - 1e-9), 0, last);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            tiles.push_back(TileKey{zoom, x, y});
+        }
+    }
+    return tiles;
 }
 
 } // namespace Globe

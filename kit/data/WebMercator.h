@@ -3,6 +3,8 @@
 #include <QRectF>
 #include <QtGlobal>
 
+#include <vector>
+
 namespace Globe {
 
 /// Web Mercator XYZ tile addressing, as imagery and elevation tile services use it: at zoom z
@@ -46,6 +48,9 @@ public:
     static double tileY(int zoom, double latitude);
     /// The latitude at a (fractional) row position of `zoom`.
     static double latitudeAt(int zoom, double tileY);
+    /// The tiles of `zoom` over an area (degrees, x west, y south), north-west first; none
+    /// beyond the latitude limit.
+    static std::vector<TileKey> tilesOver(const QRectF &lonLatArea, int zoom);
     /// The area a tile covers (degrees, x west, y south).
     static QRectF areaOf(const TileKey &key);
     /// Metres on the ground per pixel of a kTilePx tile at `zoom` and that latitude.

@@ -27,35 +27,10 @@ int ImageryCoverage::zoomFor(double metresPerPixel, double latitude, int maxZoom
     return int(std::clamp(std::round(zoom), 0.0, double(maxZoom)));
 }
 
-std::vector<WebMercator::TileKey> ImageryCoverage::tilesOver(const QRectF &lonLatArea, int zoom)
-{
-    const double limit = WebMercator::kMaxLatitudeDeg;
-    const double south = std::max(lonLatArea.top(), -limit);
-    const double north = std::min(lonLatArea.bottom(), limit);
-    const double west = std::max(lonLatArea.left(), -180.0);
-    const double east = std::min(lonLatArea.right(), 180.0);
-    std::vector<WebMercator::TileKey> tiles;
-    if (!(south < north) || !(west < east)) {
-        return tiles;
-    }
-    const int last = (1 << zoom) - 1;
-    // The far edges belong to the next tile; step back from them a little.
-    const int x0 = std::clamp(int(WebMercator::tileX(zoom, west)), 0, last);
-    const int x1 = std::clamp(int(WebMercator::tileX(zoom, east) - 1e-9), 0, last);
-    const int y0 = std::clamp(int(WebMercator::tileY(zoom, north)), 0, last);
-    const int y1 = std::clamp(int(WebMercator::tileY(zoom, south) - 1e-9), 0, last);
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            tiles.push_back(WebMercator::TileKey{zoom, x, y});
-        }
-    }
-    return tiles;
-}
-
 bool ImageryCoverage::needsSplit(const QRectF &lonLatArea, double metresPerPixel, int maxZoom)
 {
     const int zoom = zoomFor(metresPerPixel, widestLatitude(lonLatArea), maxZoom);
-    return int(tilesOver(lonLatArea, zoom).size()) > kMaxPieces;
+    return int(WebMercator::tilesOver(lonLatArea, zoom).size()) > kMaxPieces;
 }
 
 ImageryCoverage::Choice ImageryCoverage::choose(const QRectF &lonLatArea, double metresPerPixel,
@@ -64,13 +39,13 @@ ImageryCoverage::Choice ImageryCoverage::choose(const QRectF &lonLatArea, double
 {
     Choice choice;
     int zoom = zoomFor(metresPerPixel, widestLatitude(lonLatArea), maxZoom);
-    std::vector<WebMercator::TileKey> tiles = tilesOver(lonLatArea, zoom);
+    std::vector<WebMercator::TileKey> tiles = WebMercator::tilesOver(lonLatArea, zoom);
     if (tiles.empty()) {
         return choice;
     }
     // A globe tile that could not be split draws coarser imagery rather than too many pieces.
     while (int(tiles.size()) > kMaxPieces && zoom > 0) {
-        tiles = tilesOver(lonLatArea, --zoom);
+        tiles = WebMercator::tilesOver(lonLatArea, --zoom);
     }
     choice.zoom = zoom;
     for (WebMercator::TileKey tile : tiles) {

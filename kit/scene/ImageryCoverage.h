@@ -43,8 +43,6 @@ public:
 
     /// The zoom whose pixels, at that latitude, come closest to `metresPerPixel`.
     static int zoomFor(double metresPerPixel, double latitude, int maxZoom);
-    /// The tiles of `zoom` over an area (degrees, x west, y south), north-west first.
-    static std::vector<WebMercator::TileKey> tilesOver(const QRectF &lonLatArea, int zoom);
     /// Whether a globe tile over that area, drawn at `metresPerPixel`, needs more than
     /// kMaxPieces tiles of the zoom its pixels want.
     static bool needsSplit(const QRectF &lonLatArea, double metresPerPixel, int maxZoom);

@@ -130,7 +130,7 @@ void ImageryCoverageTest::nothingBeyondTheMercatorLimit()
 {
     QFETCH(QRectF, area);
     QFETCH(int, tiles);
-    QCOMPARE(int(ImageryCoverage::tilesOver(area, 3).size()), tiles);
+    QCOMPARE(int(WebMercator::tilesOver(area, 3).size()), tiles);
     const ImageryCoverage::Choice choice = ImageryCoverage::choose(
         area, WebMercator::metresPerPixel(3, 0.0), kMaxZoom, [](const Key &) { return true; });
     QCOMPARE(choice.zoom == -1, tiles == 0);
