@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "data/WebMercator.h"
+#include "geometry/Geodesy.h"
 
 namespace Globe {
 
@@ -24,11 +25,9 @@ TileFetcher::Settings TerrariumTileLoader::defaultSettings()
     settings.name = QStringLiteral("Elevation service");
     settings.fallback =
         QStringLiteral("terrain comes from the offline base elevation where no tile is held");
-    settings.tileKind = QStringLiteral("a Terrarium picture");
     settings.cacheFolder = QStringLiteral("elevation");
     settings.diskCacheBytes = kDiskCacheBytes;
     settings.maxReplyBytes = kMaxReplyBytes;
-    settings.maxSidePx = kMaxTileSidePx;
     settings.maxConcurrent = kMaxConcurrentRequests;
     settings.maxQueued = kMaxQueuedRequests;
     settings.transferTimeoutMs = kTransferTimeoutMs;
@@ -47,9 +46,10 @@ TerrariumTileLoader::TerrariumTileLoader(const QUrl &url, const TileFetcher::Set
     : QObject(parent), m_url(url),
       m_fetcher(new TileFetcher(
           url, QString(), settings,
-          [](quint64 packed, const QImage &image) -> std::shared_ptr<const void> {
+          [](quint64 packed, const QByteArray &bytes,
+             QString *problem) -> std::shared_ptr<const void> {
               const WebMercator::TileKey k = WebMercator::TileKey::unpacked(packed);
-              TerrariumTile tile = TerrariumTile::fromImage({k.zoom, k.x, k.y}, image);
+              TerrariumTile tile = TerrariumTile::fromPng({k.zoom, k.x, k.y}, bytes, problem);
               if (tile.isNull()) {
                   return nullptr;
               }
@@ -100,7 +100,7 @@ bool TerrariumTileLoader::heightAt(double longitude, double latitude, double *he
         !std::isfinite(latitude) || std::abs(latitude) > TerrariumTile::kMaxLatitudeDeg) {
         return false;
     }
-    const double wrapped = longitude - 360.0 * std::floor((longitude + 180.0) / 360.0);
+    const double wrapped = Geodesy::wrapLongitude(longitude);
     // In tiles at zoom 0; a zoom's tile index is this times 2^zoom.
     const double x0 = TerrariumTile::tileX(0, wrapped);
     const double y0 = TerrariumTile::tileY(0, latitude);

@@ -337,63 +337,54 @@ void TileFetcher::decode(quint64 key, const QString &address, QByteArray bytes)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_decoding.insert(key);
     }
-    m_decoders.start([this, key, address, bytes = std::move(bytes)]() mutable {
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer);
-        // The header gives the size: a picture of the wrong size is not decoded at all.
-        const QSize size = reader.size();
-        Outcome outcome = Outcome::Tile;
-        std::shared_ptr<const void> tile;
-        if (!size.isValid()) {
-            outcome = Outcome::NotAPicture;
-        } else if (size.width() > m_settings.maxSidePx || size.height() > m_settings.maxSidePx) {
-            outcome = Outcome::TooLarge;
-        } else if (size.width() < m_settings.minSidePx || size.height() < m_settings.minSidePx) {
-            outcome = Outcome::TooSmall;
-        } else {
-            const QImage image = reader.read();
-            tile = image.isNull() ? nullptr : m_decoder(key, image);
-            outcome =
-                image.isNull() ? Outcome::NotAPicture : (tile ? Outcome::Tile : Outcome::NotATile);
-        }
+    m_decoders.start([this, key, address, bytes = std::move(bytes)] {
+        QString problem;
+        std::shared_ptr<const void> tile = m_decoder(key, bytes, &problem);
         QMetaObject::invokeMethod(
-            this, [this, key, address, outcome, tile] { decoded(key, address, outcome, tile); },
+            this, [this, key, address, problem, tile] { decoded(key, address, problem, tile); },
             Qt::QueuedConnection);
     });
 }
 
-void TileFetcher::decoded(quint64 key, const QString &address, Outcome outcome,
+QImage TileFetcher::readPicture(const QByteArray &bytes, int minSidePx, int maxSidePx,
+                                QString *problem)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    // The header gives the size: a picture of the wrong size is not decoded at all.
+    const QSize size = reader.size();
+    if (!size.isValid()) {
+        *problem = QStringLiteral("is not a picture");
+        return QImage();
+    }
+    if (size.width() > maxSidePx || size.height() > maxSidePx) {
+        *problem = QStringLiteral("is larger than %1 pixels a side").arg(maxSidePx);
+        return QImage();
+    }
+    if (size.width() < minSidePx || size.height() < minSidePx) {
+        *problem = QStringLiteral("is smaller than %1 pixels a side").arg(minSidePx);
+        return QImage();
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        *problem = QStringLiteral("is a broken picture (%1)").arg(reader.errorString());
+    }
+    return image;
+}
+
+void TileFetcher::decoded(quint64 key, const QString &address, const QString &problem,
                           const std::shared_ptr<const void> &tile)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_decoding.remove(key);
     }
-    switch (outcome) {
-    case Outcome::Tile:
+    if (tile) {
         emit tileReady(key, tile);
-        break;
-    case Outcome::NotAPicture:
+    } else {
         fail(key);
-        reportOnce(QStringLiteral("sent a tile that is not a picture: ") + address);
-        break;
-    case Outcome::TooLarge:
-        fail(key);
-        reportOnce(
-            QStringLiteral("sent a tile larger than %1 pixels a side: ").arg(m_settings.maxSidePx) +
-            address);
-        break;
-    case Outcome::TooSmall:
-        fail(key);
-        reportOnce(QStringLiteral("sent a tile smaller than %1 pixels a side: ")
-                       .arg(m_settings.minSidePx) +
-                   address);
-        break;
-    case Outcome::NotATile:
-        fail(key);
-        reportOnce(QStringLiteral("sent a tile that is not %1: ").arg(m_settings.tileKind) +
-                   address);
-        break;
+        reportOnce(QStringLiteral("sent a tile that %1: ").arg(problem) + address);
     }
     pump();
 }

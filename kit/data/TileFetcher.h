@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -15,7 +17,6 @@
 
 #include "data/LogOnce.h"
 
-class QImage;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -44,14 +45,10 @@ public:
         QString name;
         /// What goes on without it, said in the first warning.
         QString fallback;
-        /// What a tile must be, for the line about one that is not.
-        QString tileKind = QStringLiteral("a picture");
         /// Folder in the cache location for the disk cache; empty: none.
         QString cacheFolder;
         qint64 diskCacheBytes = 200ll * 1024 * 1024;
         qint64 maxReplyBytes = 4ll * 1024 * 1024;
-        int minSidePx = 2;
-        int maxSidePx = 512;
         int maxConcurrent = 6;
         int maxQueued = 256;
         int transferTimeoutMs = 15000;
@@ -62,9 +59,10 @@ public:
         int maxFailedTiles = 4096;
     };
 
-    /// Makes the client's tile of a decoded picture, on a worker thread; null when the
-    /// picture is not a tile of its kind.
-    using Decoder = std::function<std::shared_ptr<const void>(quint64 key, const QImage &image)>;
+    /// Makes the client's tile of a reply's bytes, on a worker thread; null when they are no
+    /// tile of its kind, with what is wrong ("is not a picture") in `problem`.
+    using Decoder = std::function<std::shared_ptr<const void>(quint64 key, const QByteArray &bytes,
+                                                              QString *problem)>;
 
     /// `service` is checked for an http(s) scheme and a host; `label` names it in log lines
     /// (empty: the service's address).
@@ -76,6 +74,10 @@ public:
     const Settings &settings() const { return m_settings; }
     /// Whether an address may be fetched: http or https with a host.
     static bool isWebAddress(const QUrl &url, QString *problem = nullptr);
+    /// A picture of `bytes` whose header gives a size of minSidePx to maxSidePx a side, read
+    /// only then; null otherwise, with what is wrong in `problem`.
+    static QImage readPicture(const QByteArray &bytes, int minSidePx, int maxSidePx,
+                              QString *problem);
     /// What every request says of itself: the program and its version.
     static QByteArray userAgent();
     /// The order of fetching: the larger the error on screen of what is drawn in a tile's
@@ -109,7 +111,6 @@ private:
         /// Not in the disk cache, looked up while the server was paused.
         bool notCached = false;
     };
-    enum class Outcome { Tile, NotAPicture, TooLarge, TooSmall, NotATile };
 
     void turn();
     void pump();
@@ -119,7 +120,7 @@ private:
     /// Decodes a reply's bytes on a worker thread.
     void decode(quint64 key, const QString &address, QByteArray bytes);
     void finished(QNetworkReply *reply, quint64 key);
-    void decoded(quint64 key, const QString &address, Outcome outcome,
+    void decoded(quint64 key, const QString &address, const QString &problem,
                  const std::shared_ptr<const void> &tile);
     /// Queues a tile again whose request met trouble that says nothing about the tile.
     void requeue(QNetworkReply *reply, quint64 key, bool notCached);

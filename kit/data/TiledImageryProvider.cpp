@@ -38,12 +38,9 @@ TileFetcher::Settings TiledImageryProvider::defaultSettings()
     settings.name = QStringLiteral("Imagery service");
     settings.fallback = QStringLiteral(
         "the globe shows the coarser imagery it holds, or the offline picture, there");
-    settings.tileKind = QStringLiteral("a square picture");
     settings.cacheFolder = QStringLiteral("imagery");
     settings.diskCacheBytes = kDiskCacheBytes;
     settings.maxReplyBytes = kMaxReplyBytes;
-    settings.minSidePx = kMinTileSidePx;
-    settings.maxSidePx = kMaxTileSidePx;
     return settings;
 }
 
@@ -70,8 +67,14 @@ TiledImageryProvider::TiledImageryProvider(const QString &urlTemplate, const QSt
       m_maxZoom(std::clamp(maxZoom, 0, kMaxZoom)),
       m_fetcher(new TileFetcher(
           QUrl(filled(m_template, 0, 0, 0), QUrl::TolerantMode), m_template, settings,
-          [](quint64, const QImage &image) -> std::shared_ptr<const void> {
+          [](quint64, const QByteArray &bytes, QString *problem) -> std::shared_ptr<const void> {
+              const QImage image =
+                  TileFetcher::readPicture(bytes, kMinTileSidePx, kMaxTileSidePx, problem);
+              if (image.isNull()) {
+                  return nullptr;
+              }
               if (image.width() != image.height()) {
+                  *problem = QStringLiteral("is not square");
                   return nullptr;
               }
               auto tile = std::make_shared<Tile>();

@@ -25,17 +25,20 @@ TileFetcher::Settings quickSettings()
     return settings;
 }
 
+/// Tiles of the tests: any picture of 2 to 512 pixels a side.
+std::shared_ptr<const void> pictureOf(quint64, const QByteArray &bytes, QString *problem)
+{
+    const QImage image = TileFetcher::readPicture(bytes, 2, 512, problem);
+    return image.isNull() ? nullptr : std::make_shared<const QImage>(image);
+}
+
 /// A fetcher of pictures from a server's `/{key}.png`, recording the keys that arrived.
 class Fetching
 {
 public:
     explicit Fetching(const TileServer &server,
                       const TileFetcher::Settings &settings = quickSettings())
-        : m_server(server),
-          fetcher(server.url(), QString(), settings,
-                  [](quint64, const QImage &image) -> std::shared_ptr<const void> {
-                      return std::make_shared<const QImage>(image);
-                  })
+        : m_server(server), fetcher(server.url(), QString(), settings, &pictureOf)
     {
         QObject::connect(
             &fetcher, &TileFetcher::tileReady, &fetcher,
@@ -224,10 +227,7 @@ void TileFetcherTest::diskCacheServesALaterStart()
     }
     server->close();
     const int before = warnings();
-    TileFetcher later(address, QString(), settings,
-                      [](quint64, const QImage &image) -> std::shared_ptr<const void> {
-                          return std::make_shared<const QImage>(image);
-                      });
+    TileFetcher later(address, QString(), settings, &pictureOf);
     std::shared_ptr<const QImage> arrived;
     connect(&later, &TileFetcher::tileReady, this,
             [&arrived](quint64, const std::shared_ptr<const void> &tile) {
