@@ -22,15 +22,16 @@ class QNetworkReply;
 
 namespace Globe {
 
-/// Fetches the picture tiles of one service over http or https and decodes them on worker
-/// threads. At most `maxConcurrent` requests run at once, the highest priority first. The
-/// requests made before the fetcher's next turn on its thread form the view: queued ones left
-/// out of it are dropped, running ones aborted. Replies are capped in bytes, and in pixels by
-/// their header before anything is decoded; a reply stalls out after `transferTimeoutMs`
-/// without a byte and is cut off after `deadlineMs` in all. A busy or unreachable server
-/// (408, 429, 5xx, timeouts, no connection) pauses requests, which then resume one at a time
-/// until one succeeds; a missing or broken tile is not asked for again. The first problem is
-/// logged once as a warning with its address, later ones as debug lines.
+/// Fetches the picture tiles of one service over http or https and has the client's decoder
+/// make them into tiles on worker threads. At most `maxConcurrent` requests run at once, the
+/// highest priority first. The requests made before the fetcher's next turn on its thread
+/// form the view: queued ones left out of it are dropped, running ones aborted. Replies are
+/// capped in bytes as they come, and in pixels by the decoder, which reads the header first
+/// (`readPicture`, or the elevation tile's own reader); a reply stalls out after
+/// `transferTimeoutMs` without a byte and is cut off after `deadlineMs` in all. A busy or
+/// unreachable server (408, 429, 5xx, timeouts, no connection) pauses requests, which then resume
+/// one at a time until one succeeds; a missing or broken tile is not asked for again. The first
+/// problem is logged once as a warning with its address, later ones as debug lines.
 ///
 /// Lives on the thread that made it (the GUI thread), where the replies arrive and
 /// `tileReady` is emitted; `request` may be called from any thread.
