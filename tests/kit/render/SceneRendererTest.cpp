@@ -233,9 +233,11 @@ void SceneRendererTest::waitForData()
         m_scene->basemap()->imagery()->state() == ImageryProvider::State::Ready ||
             m_scene->basemap()->imagery()->state() == ImageryProvider::State::Failed,
         10000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_scene->basemap()->places()->isReady() ||
-                                 m_scene->basemap()->places()->places().isEmpty(),
-                             10000);
+    // Without map data there are no places to wait for; with it, the places are empty until
+    // they are read, so only their readiness says they will bring no later frame.
+    if (m_scene->basemap()->imagery()->state() == ImageryProvider::State::Ready) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_scene->basemap()->places()->isReady(), 10000);
+    }
 }
 
 void SceneRendererTest::markerShowsWhereProjected_data()
