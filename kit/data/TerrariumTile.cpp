@@ -15,29 +15,17 @@ double TerrariumTile::decode(QRgb rgb)
     return qRed(rgb) * 256.0 + qGreen(rgb) + qBlue(rgb) / 256.0 - 32768.0;
 }
 
-double TerrariumTile::tileX(int zoom, double longitude)
-{
-    return (longitude + 180.0) / 360.0 * double(1 << zoom);
-}
-
-double TerrariumTile::tileY(int zoom, double latitude)
-{
-    const double lat = std::clamp(latitude, -kMaxLatitudeDeg, kMaxLatitudeDeg) * kPi / 180.0;
-    const double mercator = std::log(std::tan(kPi / 4.0 + lat / 2.0));
-    return (1.0 - mercator / kPi) / 2.0 * double(1 << zoom);
-}
-
 bool TerrariumTile::keyAt(int zoom, double longitude, double latitude, Key *key)
 {
     if (!std::isfinite(longitude) || !std::isfinite(latitude) ||
-        std::abs(latitude) > kMaxLatitudeDeg || zoom < 0 || zoom > kMaxZoom) {
+        std::abs(latitude) > WebMercator::kMaxLatitudeDeg || zoom < 0 || zoom > kMaxZoom) {
         return false;
     }
     const int count = 1 << zoom;
     const double wrapped = Geodesy::wrapLongitude(longitude);
     key->zoom = zoom;
-    key->x = std::clamp(int(std::floor(tileX(zoom, wrapped))), 0, count - 1);
-    key->y = std::clamp(int(std::floor(tileY(zoom, latitude))), 0, count - 1);
+    key->x = std::clamp(int(std::floor(WebMercator::tileX(zoom, wrapped))), 0, count - 1);
+    key->y = std::clamp(int(std::floor(WebMercator::tileY(zoom, latitude))), 0, count - 1);
     return true;
 }
 

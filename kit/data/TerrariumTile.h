@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "data/WebMercator.h"
+
 namespace Globe {
 
 /// One decoded tile of a Terrarium elevation service: Web Mercator XYZ addressing (x
@@ -16,21 +18,8 @@ namespace Globe {
 class TerrariumTile
 {
 public:
-    struct Key
-    {
-        int zoom = 0;
-        int x = 0;
-        int y = 0;
+    using Key = WebMercator::TileKey;
 
-        quint64 packed() const { return (quint64(zoom) << 48) | (quint64(x) << 24) | quint64(y); }
-        bool operator==(const Key &other) const
-        {
-            return zoom == other.zoom && x == other.x && y == other.y;
-        }
-    };
-
-    /// The Mercator projection's latitude limit: the tiles cover only what lies between.
-    static constexpr double kMaxLatitudeDeg = 85.05112878;
     static constexpr int kMaxZoom = 15;
     /// A tile is 256 (at most 512) pixels a side; a larger one is refused by its header.
     static constexpr int kMaxSidePx = 512;
@@ -42,11 +31,8 @@ public:
 
     /// Metres for one pixel's colour.
     static double decode(QRgb rgb);
-    /// The tile at `zoom` over that place; false beyond the latitude limit.
+    /// The tile at `zoom` over that place; false beyond the latitude limit or kMaxZoom.
     static bool keyAt(int zoom, double longitude, double latitude, Key *key);
-    /// Position in tiles (fractional) of a place at `zoom`; latitude is clamped to the limit.
-    static double tileX(int zoom, double longitude);
-    static double tileY(int zoom, double latitude);
 
     /// Decodes a tile as a service sends it. Only PNG is read (no other image decoder sees
     /// the bytes), and only when its header gives a square of 2 to kMaxSidePx pixels. Null

@@ -97,13 +97,13 @@ QRectF TerrariumTileLoader::areaOf(const TerrariumTile::Key &key)
 bool TerrariumTileLoader::heightAt(double longitude, double latitude, double *heightM) const
 {
     if (m_heldCount.load(std::memory_order_relaxed) == 0 || !std::isfinite(longitude) ||
-        !std::isfinite(latitude) || std::abs(latitude) > TerrariumTile::kMaxLatitudeDeg) {
+        !std::isfinite(latitude) || std::abs(latitude) > WebMercator::kMaxLatitudeDeg) {
         return false;
     }
     const double wrapped = Geodesy::wrapLongitude(longitude);
     // In tiles at zoom 0; a zoom's tile index is this times 2^zoom.
-    const double x0 = TerrariumTile::tileX(0, wrapped);
-    const double y0 = TerrariumTile::tileY(0, latitude);
+    const double x0 = WebMercator::tileX(0, wrapped);
+    const double y0 = WebMercator::tileY(0, latitude);
     std::lock_guard<std::mutex> lock(m_mutex);
     for (int zoom = TerrariumTile::kMaxZoom; zoom >= 0; --zoom) {
         if (m_heldPerZoom[size_t(zoom)] == 0) {

@@ -15,6 +15,7 @@
 #include "data/BaseElevationGrid.h"
 #include "data/SharedMapData.h"
 #include "data/TerrariumTile.h"
+#include "data/WebMercator.h"
 #include "data/TerrariumTileLoader.h"
 
 using namespace Globe;
@@ -50,7 +51,7 @@ constexpr double kTileDeg = 360.0 / (1 << kZoom);
 /// A small area in the middle of the zoom-12 tile `east` tiles east of the one at kLon, kLat.
 QRectF areaInTile(int east = 0)
 {
-    const double west = (std::floor(TerrariumTile::tileX(kZoom, kLon)) + east) * kTileDeg - 180.0;
+    const double west = (std::floor(WebMercator::tileX(kZoom, kLon)) + east) * kTileDeg - 180.0;
     return QRectF(west + kTileDeg * 0.4, kLat - 0.001, kTileDeg * 0.2, 0.002);
 }
 
@@ -118,7 +119,7 @@ void TiledElevationSourceTest::arrivingTileRaisesTheGround()
     QVERIFY(area.contains(kLon, kLat));
 
     // The tile's columns rise eastwards: the place's column gives its height.
-    const double column = (TerrariumTile::tileX(kZoom, kLon) - key.x) * 256.0 - 0.5;
+    const double column = (WebMercator::tileX(kZoom, kLon) - key.x) * 256.0 - 0.5;
     QVERIFY(source.heightAt(kLon, kLat, &height));
     QVERIFY2(std::abs(height - (2000.0 + 10.0 * column)) < 0.05,
              qPrintable(QString::number(height)));
@@ -194,7 +195,7 @@ void TiledElevationSourceTest::slopesRunOnAcrossTileEdges()
 {
     // Two neighbour tiles of one ramp, rising 10 m per pixel eastwards across both: the
     // ground must keep rising evenly over their shared edge, with no step there.
-    const int west = int(std::floor(TerrariumTile::tileX(kZoom, kLon)));
+    const int west = int(std::floor(WebMercator::tileX(kZoom, kLon)));
     TileServer server;
     server.answer = [west](const QString &path) {
         const int x = path.section('/', 3, 3).toInt();
@@ -209,7 +210,7 @@ void TiledElevationSourceTest::slopesRunOnAcrossTileEdges()
     const double edge = (west + 1) * kTileDeg - 180.0;
     for (double pixels : {-3.0, -0.75, -0.5, -0.25, 0.0, 0.25, 0.5, 0.75, 3.0}) {
         const double lon = edge + pixels * pixelDeg;
-        const double column = (TerrariumTile::tileX(kZoom, lon) - west) * 256.0 - 0.5;
+        const double column = (WebMercator::tileX(kZoom, lon) - west) * 256.0 - 0.5;
         double height = 0.0;
         QVERIFY(source.heightAt(lon, kLat, &height));
         QVERIFY2(std::abs(height - (2000.0 + 10.0 * column)) < 0.05,
