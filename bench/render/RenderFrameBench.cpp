@@ -19,13 +19,15 @@
 #include "Globe/SceneQuickView.h"
 #include "Globe/SimpleLineSymbol.h"
 #include "Globe/SimpleMarkerSymbol.h"
+#include "Globe/Surface.h"
 #include "Globe/TextSymbol.h"
 #include "Globe/TiledElevationSource.h"
 #include "data/BlueMarbleImageryProvider.h"
 #include "data/PlaceIndex.h"
 
 // Milliseconds per frame at 1280x800 (run under xvfb-run): an empty Qt Quick window as the
-// floor, then the program's start view empty and with 100 and 1,000 waypoints.
+// floor, then the program's start view empty and with 100 and 1,000 waypoints, straight down
+// and, over the terrain, tilted towards the horizon.
 
 using namespace Globe;
 
@@ -174,6 +176,22 @@ void startViewOverTerrain(benchmark::State &state)
     runFrames(state, scene.window, scene.view);
 }
 
+/// The start scene over the terrain seen tilted: pitch (degrees) from `height` metres above the
+/// ground, south of the waypoints and looking north, so that the view's centre stays on them
+/// as when the user orbits about it.
+void obliqueViewOverTerrain(benchmark::State &state)
+{
+    MissionScene scene(int(state.range(0)), true);
+    const double pitchDeg = double(state.range(1));
+    const double heightM = double(state.range(2));
+    const double southM = heightM * std::tan(pitchDeg * M_PI / 180.0);
+    const double latitude = kLat - southM / 111200.0;
+    const double ground = scene.view->scene()->baseSurface()->elevationAt(kLon, latitude);
+    scene.view->setViewpointCameraAndWait(
+        Camera(latitude, kLon, ground + heightM, 0.0, pitchDeg, 0.0));
+    runFrames(state, scene.window, scene.view);
+}
+
 } // namespace
 
 BENCHMARK(emptyQuickWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -182,6 +200,17 @@ BENCHMARK(startViewOverTerrain)
     ->Arg(0)
     ->Arg(100)
     ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(obliqueViewOverTerrain)
+    ->ArgNames({"waypoints", "pitch", "height"})
+    ->Args({0, 60, 1000})
+    ->Args({0, 80, 400})
+    ->Args({0, 80, 150})
+    ->Args({100, 60, 1000})
+    ->Args({100, 80, 400})
+    ->Args({100, 80, 150})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
