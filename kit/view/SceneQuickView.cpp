@@ -15,6 +15,7 @@
 #include "data/ModelLibrary.h"
 #include "scene/SurfaceIntersector.h"
 #include "scene/ViewProjection.h"
+#include "view/FramePacer.h"
 #include "view/GraphicsHitTester.h"
 #include "view/ViewLog.h"
 #include "view/SceneViewNavigation.h"
@@ -354,6 +355,14 @@ QSGNode *SceneQuickView::updatePaintNode(QSGNode *node, UpdatePaintNodeData *dat
     state.tiledImagery = basemap ? basemap->tiledImagery() : nullptr;
     state.models = m_models;
     return QQuickFramebufferObject::updatePaintNode(node, data);
+}
+
+void SceneQuickView::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    if (change == ItemSceneChange) {
+        FramePacer::pace(value.window);
+    }
+    QQuickFramebufferObject::itemChange(change, value);
 }
 
 QQuickFramebufferObject::Renderer *SceneQuickView::createRenderer() const

@@ -89,6 +89,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     /// Fills what the renderer draws, right before Qt asks it to synchronize.
     QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *data) override;
+    /// In a window, paces its frames so that the GUI thread never waits for one in flight.
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     struct PendingIdentify
