@@ -4,6 +4,10 @@
 Frame: metres, +Y up, -Z the nose (the kit turns -Z to north at heading 0). The two front
 arms and a nose block are red so the heading reads from any side; the rotor discs are
 translucent. Every face is wound counter-clockwise seen from outside, with flat normals.
+
+The parts keep a small quadcopter's proportions and are written SIZE times larger: the program
+draws the model at scale 5, and from its start camera 1 km up it then spans about 14 px side
+to side and 17 px rotor tip to rotor tip at 1280x800, where a true-sized one would be 3 px.
 """
 
 import argparse
@@ -11,6 +15,7 @@ import math
 import os
 
 SEGMENTS = 20
+SIZE = 5.6
 
 BODY_HALF_M = (0.09, 0.03, 0.11)       # x, y, z half sizes
 ARM_REACH_M = 0.22                     # motor centre distance from the body centre
@@ -111,7 +116,7 @@ def write(mesh, obj_path):
         f.write("# Quadcopter airframe: metres, +Y up, -Z nose.\n")
         f.write(f"mtllib {mtl_name}\n")
         for v in mesh.vertices:
-            f.write("v {:.5f} {:.5f} {:.5f}\n".format(*v))
+            f.write("v {:.5f} {:.5f} {:.5f}\n".format(*(SIZE * c for c in v)))
         for n in mesh.normals:
             f.write("vn {:.5f} {:.5f} {:.5f}\n".format(*n))
         for name, material, faces in mesh.groups:

@@ -71,6 +71,7 @@ private slots:
     void expectedPathReplacement_data();
     void expectedPathReplacement();
     void airframeFollowsUpdates();
+    void airframeIsSeenFromTheStartCamera();
 
 private:
     std::unique_ptr<ControllerWindow> m_world;
@@ -619,4 +620,45 @@ void SkyvaneDronesoftwareSceneTest::airframeFollowsUpdates()
 }
 
 QTEST_MAIN(SkyvaneDronesoftwareSceneTest)
+void SkyvaneDronesoftwareSceneTest::airframeIsSeenFromTheStartCamera()
+{
+    // The program's window at 1280x800, its view 98% of the height.
+    m_world->window()->resize(1280, 800);
+    m_world->view()->setSize(QSizeF(1280, 784));
+    SkyvaneDronesoftware *c = m_world->controller();
+    const QPoint at =
+        m_world->view()
+            ->locationToScreen(Point(c->droneLongitude, c->droneLatitude,
+                                     c->droneAltitude + c->scene->baseSurface()->elevationAt(
+                                                            c->droneLongitude, c->droneLatitude)))
+            .toPoint();
+    const QRect around(at - QPoint(50, 50), QSize(101, 101));
+    // Where the picture near the airframe changes as it is shown and hidden.
+    const auto airframe = [&]() {
+        c->showDrone();
+        const QImage shown = m_world->window()->grabWindow().copy(around);
+        c->hideDrone();
+        const QImage hidden = m_world->window()->grabWindow().copy(around);
+        QRect changed;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (shown.pixel(x, y) != hidden.pixel(x, y)) {
+                    changed |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        return changed;
+    };
+    // The model, the imagery and the places load in the background: twice the same answer.
+    QRect drawn;
+    const auto settled = [&]() {
+        const QRect before = std::exchange(drawn, airframe());
+        return !drawn.isEmpty() && drawn == before;
+    };
+    QTRY_VERIFY(settled());
+    QVERIFY2(drawn.width() >= 12 && drawn.height() >= 12,
+             qPrintable(QStringLiteral("%1x%2 px").arg(drawn.width()).arg(drawn.height())));
+    QVERIFY(drawn.contains(QPoint(50, 50)));
+}
+
 #include "SkyvaneDronesoftwareSceneTest.moc"
