@@ -5,18 +5,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
 namespace {
 
 constexpr int kFirstFrameTimeoutMs = 30000;
 
 // Milliseconds from starting the executable to its scene graph reporting the first rendered
-// frame (the render loop's own timing log), or a negative value when none came in time.
+// frame (the render loop's own timing log), or a negative value when none came in time. The
+// threaded loop also reports the pass it skips while the window is not ready yet: that one
+// draws nothing and does not count.
 double msToFirstFrame(const QString &executable)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                       QStringLiteral("qt.scenegraph.time.renderloop.debug=true"));
+                       QStringLiteral("qt.scenegraph.time.renderloop.debug=true\n"
+                                      "qt.scenegraph.renderloop.debug=true"));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
 
@@ -25,12 +30,22 @@ double msToFirstFrame(const QString &executable)
     process.start(executable, QStringList());
     double elapsedMs = -1.0;
     QByteArray pending;
+    bool skipped = false;
     while (elapsedMs < 0 && clock.elapsed() < kFirstFrameTimeoutMs &&
            process.state() != QProcess::NotRunning) {
-        process.waitForReadyRead(50);
+        process.waitForReadyRead(5);
         pending += process.readAll();
-        if (pending.contains("Frame rendered"))
-            elapsedMs = double(clock.nsecsElapsed()) / 1e6;
+        int end = 0;
+        while (elapsedMs < 0 && (end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            if (line.contains("skipping render")) {
+                skipped = true;
+            } else if (line.contains("Frame rendered")) {
+                if (!std::exchange(skipped, false))
+                    elapsedMs = double(clock.nsecsElapsed()) / 1e6;
+            }
+        }
     }
     process.kill();
     process.waitForFinished(5000);

@@ -7,9 +7,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "render/MipmappedTexture.h"
 #include "render/RenderLog.h"
-#include "scene/GlobeTiles.h"
 #include "render/ShaderProgram.h"
+#include "scene/GlobeTiles.h"
 
 namespace Globe {
 
@@ -153,41 +154,69 @@ void main()
 }
 )";
 
-/// Smooth value noise over `cells` x `cells` lattice cells that repeats seamlessly.
-double valueNoise(double u, double v, int cells)
+/// Smooth value noise over `cells` x `cells` lattice cells that repeats seamlessly, sampled at
+/// `size` x `size` texels.
+class ValueNoise
 {
-    auto lattice = [cells](int i, int j) {
-        std::uint32_t h = std::uint32_t(i % cells) * 73856093u ^
-                          std::uint32_t(j % cells) * 19349663u ^ std::uint32_t(cells);
-        h ^= h >> 13;
-        h *= 0x5bd1e995u;
-        h ^= h >> 15;
-        return double(h & 0xffffu) / 65535.0;
-    };
-    const double fx = u * cells;
-    const double fy = v * cells;
-    const int ix = int(fx);
-    const int iy = int(fy);
-    const double tx = (fx - ix) * (fx - ix) * (3 - 2 * (fx - ix));
-    const double ty = (fy - iy) * (fy - iy) * (3 - 2 * (fy - iy));
-    const double top = lattice(ix, iy) * (1 - tx) + lattice(ix + 1, iy) * tx;
-    const double bottom = lattice(ix, iy + 1) * (1 - tx) + lattice(ix + 1, iy + 1) * tx;
-    return top * (1 - ty) + bottom * ty;
-}
+public:
+    explicit ValueNoise(int cells) : m_cells(cells), m_lattice(size_t(cells) * size_t(cells))
+    {
+        for (int j = 0; j < cells; ++j) {
+            for (int i = 0; i < cells; ++i) {
+                std::uint32_t h = std::uint32_t(i) * 73856093u ^ std::uint32_t(j) * 19349663u ^
+                                  std::uint32_t(cells);
+                h ^= h >> 13;
+                h *= 0x5bd1e995u;
+                h ^= h >> 15;
+                m_lattice[size_t(j) * size_t(cells) + size_t(i)] = float(h & 0xffffu) / 65535.0f;
+            }
+        }
+    }
+
+    /// The noise along one row of texels, added with `weight` to `row`.
+    void addRow(int y, int size, float weight, float *row) const
+    {
+        const float fy = float(y) * float(m_cells) / float(size);
+        const int iy = int(fy);
+        const float ty = smooth(fy - float(iy));
+        const float *top = &m_lattice[size_t(iy % m_cells) * size_t(m_cells)];
+        const float *bottom = &m_lattice[size_t((iy + 1) % m_cells) * size_t(m_cells)];
+        for (int x = 0; x < size; ++x) {
+            const float fx = float(x) * float(m_cells) / float(size);
+            const int ix = int(fx);
+            const float tx = smooth(fx - float(ix));
+            const int i0 = ix % m_cells;
+            const int i1 = (ix + 1) % m_cells;
+            const float upper = top[i0] + (top[i1] - top[i0]) * tx;
+            const float lower = bottom[i0] + (bottom[i1] - bottom[i0]) * tx;
+            row[x] += weight * (upper + (lower - upper) * ty);
+        }
+    }
+
+private:
+    static float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+
+    int m_cells;
+    std::vector<float> m_lattice;
+};
 
 /// Two octaves of noise with a mean of one half in one texture: ground-like grain that shows
 /// no features of its own.
 QImage detailNoise()
 {
+    const ValueNoise coarse(kCoarseCells);
+    const ValueNoise fine(kFineCells);
     QImage image(kDetailTextureSize, kDetailTextureSize, QImage::Format_RGBA8888);
+    std::vector<float> grain(kDetailTextureSize);
     for (int y = 0; y < kDetailTextureSize; ++y) {
-        for (int x = 0; x < kDetailTextureSize; ++x) {
-            const double u = double(x) / kDetailTextureSize;
-            const double v = double(y) / kDetailTextureSize;
-            const double grain =
-                valueNoise(u, v, kCoarseCells) * 0.6 + valueNoise(u, v, kFineCells) * 0.4;
-            const int value = int(std::lround(grain * 255.0));
-            image.setPixel(x, y, qRgba(value, value, value, 255));
+        std::fill(grain.begin(), grain.end(), 0.0f);
+        coarse.addRow(y, kDetailTextureSize, 0.6f, grain.data());
+        fine.addRow(y, kDetailTextureSize, 0.4f, grain.data());
+        uchar *texel = image.scanLine(y);
+        for (int x = 0; x < kDetailTextureSize; ++x, texel += 4) {
+            const auto value = uchar(std::lround(grain[size_t(x)] * 255.0f));
+            texel[0] = texel[1] = texel[2] = value;
+            texel[3] = 255;
         }
     }
     return image;
@@ -212,9 +241,8 @@ bool GlobePass::initialize()
     const std::vector<quint16> &indices = GlobeTiles::indices();
     m_indices.allocate(indices.data(), int(indices.size() * sizeof(quint16)));
     m_indices.release();
-    m_detail = std::make_unique<QOpenGLTexture>(detailNoise());
+    m_detail = MipmappedTexture::create(detailNoise());
     m_detail->setWrapMode(QOpenGLTexture::Repeat);
-    m_detail->setMinMagFilters(QOpenGLTexture::LinearMipMapLinear, QOpenGLTexture::Linear);
     return m_program != nullptr;
 }
 
@@ -253,10 +281,9 @@ void GlobePass::draw(const ViewProjection &projection,
         }
     }
     if (!m_imagery && !imagery.isNull() && !m_imageryRefused) {
-        m_imagery = std::make_unique<QOpenGLTexture>(imagery);
+        m_imagery = MipmappedTexture::create(imagery);
         m_imagery->setWrapMode(QOpenGLTexture::DirectionS, QOpenGLTexture::Repeat);
         m_imagery->setWrapMode(QOpenGLTexture::DirectionT, QOpenGLTexture::ClampToEdge);
-        m_imagery->setMinMagFilters(QOpenGLTexture::LinearMipMapLinear, QOpenGLTexture::Linear);
     }
     QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
     gl->glEnable(GL_DEPTH_TEST);

@@ -33,9 +33,9 @@ void TextureAtlas::create()
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Left undefined: each picture brings its transparent padding along.
     gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSizePx, kSizePx, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      nullptr);
-    clear();
 }
 
 void TextureAtlas::clear()
@@ -44,14 +44,6 @@ void TextureAtlas::clear()
     m_shelfTop = 0;
     m_shelfHeight = 0;
     m_cursorX = 0;
-    if (m_texture != 0) {
-        // Cleared so that the padding around each picture stays transparent.
-        const std::vector<uchar> zeros(size_t(kSizePx) * kSizePx * 4, 0);
-        QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
-        gl->glBindTexture(GL_TEXTURE_2D, m_texture);
-        gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSizePx, kSizePx, GL_RGBA, GL_UNSIGNED_BYTE,
-                            zeros.data());
-    }
 }
 
 bool TextureAtlas::canHold(const QSize &size)
@@ -80,13 +72,18 @@ bool TextureAtlas::add(const QString &key, const QImage &image)
     const QRect rect(m_cursorX, m_shelfTop, image.width(), image.height());
     m_cursorX += width;
     m_shelfHeight = std::max(m_shelfHeight, height);
-    const QImage upload = image.format() == QImage::Format_RGBA8888_Premultiplied
-                              ? image
-                              : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    // With its padding to the right and below, so that sampling at its far edges finds
+    // nothing of its neighbours.
+    const QImage picture = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    QImage upload(width, height, QImage::Format_RGBA8888_Premultiplied);
+    upload.fill(Qt::transparent);
+    for (int y = 0; y < picture.height(); ++y) {
+        std::copy_n(picture.constScanLine(y), picture.bytesPerLine(), upload.scanLine(y));
+    }
     QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
     gl->glBindTexture(GL_TEXTURE_2D, m_texture);
     gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl->glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x(), rect.y(), rect.width(), rect.height(), GL_RGBA,
+    gl->glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x(), rect.y(), width, height, GL_RGBA,
                         GL_UNSIGNED_BYTE, upload.constBits());
     m_rects.insert(key, rect);
     return true;
