@@ -4,6 +4,7 @@
 #include <QOpenGLFunctions>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -79,6 +80,11 @@ in vec2 vSlope;
 in vec2 vGrid;
 uniform sampler2D uImagery;
 uniform sampler2D uDetail;
+uniform float uHasImagery;
+uniform float uDetailStrength;
+uniform vec3 uPlainColor;
+uniform vec3 uHazeColor;
+#ifdef WITH_TILES
 uniform sampler2DArray uTiles;
 uniform int uPieceCount;
 // Per piece: offset x and y from the tile's reference corner (Web Mercator world units),
@@ -103,17 +109,14 @@ vec2 mercatorOffset()
               / (2.0 * kPi);
     return vec2(vGrid.x * uTileShape.x, y);
 }
+#endif
 
-uniform float uHasImagery;
-uniform float uDetailStrength;
-uniform vec3 uPlainColor;
-uniform vec3 uHazeColor;
-uniform float uRelief;
 void main()
 {
     vec3 color = mix(uPlainColor, texture(uImagery, vImagery).rgb, uHasImagery);
     float detail = 1.0;
-    if (uPieceCount > 0) {
+#ifdef WITH_TILES
+    {
         vec2 offset = mercatorOffset();
         vec2 dx = dFdx(offset);
         vec2 dy = dFdy(offset);
@@ -134,10 +137,12 @@ void main()
             detail = uPieceDetail[chosen];
         }
     }
+#endif
     if (uDetailStrength > 0.0) {
         color *= 1.0 + detail * uDetailStrength * (texture(uDetail, vDetail).r - 0.5) * 2.0;
     }
-    if (uRelief > 0.0) {
+#ifdef WITH_RELIEF
+    {
         // Hill shading from the north-west, relative to level ground, so flat land keeps the
         // imagery's own brightness and slopes turn lighter or darker.
         vec3 up = normalize(vUp);
@@ -148,8 +153,9 @@ void main()
         vec3 light = normalize(up + 0.8 * north - 0.8 * east);
         float level = 0.4 + 0.6 * dot(up, light);
         float lit = 0.4 + 0.6 * max(dot(normal, light), 0.0);
-        color *= mix(1.0, lit / level, uRelief);
+        color *= lit / level;
     }
+#endif
     fragColor = vec4(mix(color, uHazeColor, vHaze), 1.0);
 }
 )";
@@ -230,11 +236,6 @@ GlobePass::~GlobePass() = default;
 
 bool GlobePass::initialize()
 {
-    const QByteArray vertexShader = QByteArray("#define GRID_SEGMENTS ") +
-                                    QByteArray::number(GlobeTiles::kGridSegments) + '\n' +
-                                    kVertexShader;
-    m_program = ShaderProgram::build("globe", vertexShader.constData(), kFragmentShader,
-                                     {"aPosition", "aImagery", "aDetail", "aSlope"});
     m_vao.create();
     m_indices.create();
     m_indices.bind();
@@ -243,7 +244,26 @@ bool GlobePass::initialize()
     m_indices.release();
     m_detail = MipmappedTexture::create(detailNoise());
     m_detail->setWrapMode(QOpenGLTexture::Repeat);
-    return m_program != nullptr;
+    return program(false, false) != nullptr;
+}
+
+QOpenGLShaderProgram *GlobePass::program(bool tiles, bool relief)
+{
+    // Software rasterizers run both sides of a branch, so what a tile does not need is left
+    // out of its program rather than skipped at run time. Each variant builds when first used.
+    Variant &variant = m_variants[size_t(tiles) * 2 + size_t(relief)];
+    if (!variant.built) {
+        variant.built = true;
+        const QByteArray vertexShader = QByteArray("#define GRID_SEGMENTS ") +
+                                        QByteArray::number(GlobeTiles::kGridSegments) + '\n' +
+                                        kVertexShader;
+        const QByteArray fragmentShader = QByteArray(tiles ? "#define WITH_TILES\n" : "") +
+                                          (relief ? "#define WITH_RELIEF\n" : "") + kFragmentShader;
+        variant.program =
+            ShaderProgram::build("globe", vertexShader.constData(), fragmentShader.constData(),
+                                 {"aPosition", "aImagery", "aDetail", "aSlope"});
+    }
+    return variant.program.get();
 }
 
 QOpenGLBuffer *GlobePass::bufferFor(const TileMesh &mesh)
@@ -266,7 +286,7 @@ void GlobePass::draw(const ViewProjection &projection,
                      const QImage &imagery, bool relief,
                      const std::vector<TileImagery> &tileImagery, unsigned tileTexture)
 {
-    if (!m_program) {
+    if (!program(false, false)) {
         return;
     }
     m_gpuTiles.nextFrame();
@@ -295,25 +315,27 @@ void GlobePass::draw(const ViewProjection &projection,
     const float altitude = float(projection.camera().altitude());
     const float fade =
         std::clamp((kDetailFadeStartM - altitude) / (kDetailFadeStartM - kDetailFullM), 0.0f, 1.0f);
-    m_vao.bind();
-    m_program->bind();
-    m_program->setUniformValue("uViewProjection",
-                               projection.projectionMatrix() * projection.viewMatrix());
-    m_program->setUniformValue("uImagery", 0);
-    m_program->setUniformValue("uDetail", 1);
-    m_program->setUniformValue("uTiles", 2);
-    m_program->setUniformValue("uHasImagery", m_imagery ? 1.0f : 0.0f);
-    m_program->setUniformValue("uDetailStrength", kDetailStrength * fade);
-    m_program->setUniformValue("uPlainColor", QVector3D(0.17f, 0.27f, 0.36f));
-    m_program->setUniformValue("uRelief", relief ? 1.0f : 0.0f);
     const Vec3d eyeEcef = projection.eye();
-    m_program->setUniformValue("uEye",
-                               QVector3D(float(eyeEcef.x), float(eyeEcef.y), float(eyeEcef.z)));
-    // Air between the eye and the ground, thinning out as the camera climbs into space.
-    m_program->setUniformValue("uHazeColor", QVector3D(0.72f, 0.83f, 0.95f));
-    m_program->setUniformValue("uHazeDistance", kHazeDistanceM + altitude);
-    m_program->setUniformValue("uHazeMax",
-                               kHazeMax * std::clamp(1.0f - altitude / kHazeTopM, 0.0f, 1.0f));
+    // Set on each variant the first time this frame binds it.
+    const auto bindForFrame = [&](QOpenGLShaderProgram *program) {
+        program->bind();
+        program->setUniformValue("uViewProjection",
+                                 projection.projectionMatrix() * projection.viewMatrix());
+        program->setUniformValue("uImagery", 0);
+        program->setUniformValue("uDetail", 1);
+        program->setUniformValue("uTiles", 2);
+        program->setUniformValue("uHasImagery", m_imagery ? 1.0f : 0.0f);
+        program->setUniformValue("uDetailStrength", kDetailStrength * fade);
+        program->setUniformValue("uPlainColor", QVector3D(0.17f, 0.27f, 0.36f));
+        program->setUniformValue("uEye",
+                                 QVector3D(float(eyeEcef.x), float(eyeEcef.y), float(eyeEcef.z)));
+        // Air between the eye and the ground, thinning out as the camera climbs into space.
+        program->setUniformValue("uHazeColor", QVector3D(0.72f, 0.83f, 0.95f));
+        program->setUniformValue("uHazeDistance", kHazeDistanceM + altitude);
+        program->setUniformValue("uHazeMax",
+                                 kHazeMax * std::clamp(1.0f - altitude / kHazeTopM, 0.0f, 1.0f));
+    };
+    m_vao.bind();
     gl->glActiveTexture(GL_TEXTURE2);
     gl->glBindTexture(GL_TEXTURE_2D_ARRAY, tileTexture);
     gl->glActiveTexture(GL_TEXTURE1);
@@ -329,25 +351,45 @@ void GlobePass::draw(const ViewProjection &projection,
     const int indexCount = int(GlobeTiles::indices().size());
     const int stride = GlobeTiles::kFloatsPerVertex * sizeof(float);
     const bool withTiles = tileTexture != 0 && tileImagery.size() == tiles.size();
+    std::array<bool, kVariants> boundThisFrame{};
+    QOpenGLShaderProgram *current = nullptr;
     for (size_t i = 0; i < tiles.size(); ++i) {
         const TileMesh *mesh = tiles[i].get();
+        const TileImagery *imageryOfTile =
+            withTiles && tileImagery[i].count > 0 ? &tileImagery[i] : nullptr;
+        const size_t variant = size_t(imageryOfTile != nullptr) * 2 + size_t(relief);
+        QOpenGLShaderProgram *tileProgram = program(imageryOfTile != nullptr, relief);
+        if (!tileProgram) {
+            continue;
+        }
+        if (!boundThisFrame[variant]) {
+            boundThisFrame[variant] = true;
+            bindForFrame(tileProgram);
+        } else if (tileProgram != current) {
+            tileProgram->bind();
+        }
+        current = tileProgram;
         bufferFor(*mesh);
-        setTileImagery(mesh->key, withTiles ? &tileImagery[i] : nullptr);
-        m_program->enableAttributeArray(0);
-        m_program->enableAttributeArray(1);
-        m_program->enableAttributeArray(2);
-        m_program->enableAttributeArray(3);
-        m_program->setAttributeBuffer(0, GL_FLOAT, 0, 3, stride);
-        m_program->setAttributeBuffer(1, GL_FLOAT, 3 * sizeof(float), 2, stride);
-        m_program->setAttributeBuffer(2, GL_FLOAT, 5 * sizeof(float), 2, stride);
-        m_program->setAttributeBuffer(3, GL_FLOAT, 7 * sizeof(float), 2, stride);
+        if (imageryOfTile) {
+            setTileImagery(*tileProgram, mesh->key, *imageryOfTile);
+        }
+        tileProgram->enableAttributeArray(0);
+        tileProgram->enableAttributeArray(1);
+        tileProgram->enableAttributeArray(2);
+        tileProgram->enableAttributeArray(3);
+        tileProgram->setAttributeBuffer(0, GL_FLOAT, 0, 3, stride);
+        tileProgram->setAttributeBuffer(1, GL_FLOAT, 3 * sizeof(float), 2, stride);
+        tileProgram->setAttributeBuffer(2, GL_FLOAT, 5 * sizeof(float), 2, stride);
+        tileProgram->setAttributeBuffer(3, GL_FLOAT, 7 * sizeof(float), 2, stride);
         const Vec3d origin = mesh->origin - eye;
-        m_program->setUniformValue("uOrigin",
-                                   QVector3D(float(origin.x), float(origin.y), float(origin.z)));
+        tileProgram->setUniformValue("uOrigin",
+                                     QVector3D(float(origin.x), float(origin.y), float(origin.z)));
         gl->glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
     }
     m_indices.release();
-    m_program->release();
+    if (current) {
+        current->release();
+    }
     m_vao.release();
     gl->glActiveTexture(GL_TEXTURE2);
     gl->glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
@@ -358,27 +400,25 @@ void GlobePass::draw(const ViewProjection &projection,
     m_gpuTiles.evict();
 }
 
-void GlobePass::setTileImagery(const TileKey &key, const TileImagery *imagery)
+void GlobePass::setTileImagery(QOpenGLShaderProgram &program, const TileKey &key,
+                               const TileImagery &imagery)
 {
-    const int count = imagery ? imagery->count : 0;
-    m_program->setUniformValue("uPieceCount", count);
-    if (count == 0) {
-        return;
-    }
+    const int count = imagery.count;
+    program.setUniformValue("uPieceCount", count);
     const double reference = TileImagery::referenceLatitude(key);
-    m_program->setUniformValue(
-        "uTileShape",
-        QVector4D(float(key.sizeDeg() / 360.0), float(key.sizeDeg() * kDegToRad),
-                  float(reference * kDegToRad), float((key.north() - reference) * kDegToRad)));
+    program.setUniformValue("uTileShape", QVector4D(float(key.sizeDeg() / 360.0),
+                                                    float(key.sizeDeg() * kDegToRad),
+                                                    float(reference * kDegToRad),
+                                                    float((key.north() - reference) * kDegToRad)));
     QVector4D pieces[TileImagery::kMaxPieces];
     QVector4D detail;
     for (int k = 0; k < count; ++k) {
-        const TileImagery::Piece &piece = imagery->pieces[size_t(k)];
+        const TileImagery::Piece &piece = imagery.pieces[size_t(k)];
         pieces[k] = QVector4D(piece.offsetX, piece.offsetY, piece.scale, piece.layer);
         detail[k] = piece.detail;
     }
-    m_program->setUniformValueArray("uPieces", pieces, TileImagery::kMaxPieces);
-    m_program->setUniformValue("uPieceDetail", detail);
+    program.setUniformValueArray("uPieces", pieces, TileImagery::kMaxPieces);
+    program.setUniformValue("uPieceDetail", detail);
 }
 
 } // namespace Globe

@@ -7,6 +7,7 @@
 #include <QOpenGLTexture>
 #include <QOpenGLVertexArrayObject>
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -46,10 +47,21 @@ private:
         int generation = 0;
     };
 
-    QOpenGLBuffer *bufferFor(const TileMesh &mesh);
-    void setTileImagery(const TileKey &key, const TileImagery *imagery);
+    struct Variant
+    {
+        std::unique_ptr<QOpenGLShaderProgram> program;
+        bool built = false;
+    };
 
-    std::unique_ptr<QOpenGLShaderProgram> m_program;
+    QOpenGLBuffer *bufferFor(const TileMesh &mesh);
+    /// The program for tiles with or without imagery tiles over them, with or without relief;
+    /// null if it does not build.
+    QOpenGLShaderProgram *program(bool tiles, bool relief);
+    static void setTileImagery(QOpenGLShaderProgram &program, const TileKey &key,
+                               const TileImagery &imagery);
+
+    static constexpr size_t kVariants = 4;
+    std::array<Variant, kVariants> m_variants;
     QOpenGLVertexArrayObject m_vao;
     QOpenGLBuffer m_indices{QOpenGLBuffer::IndexBuffer};
     std::unique_ptr<QOpenGLTexture> m_imagery;
