@@ -41,8 +41,7 @@ uniform float uHazeMax;
 out vec2 vImagery;
 out vec2 vDetail;
 out float vHaze;
-out vec3 vUp;
-out vec2 vSlope;
+out float vShade;
 out vec2 vGrid;
 void main()
 {
@@ -62,8 +61,21 @@ void main()
     }
     vGrid = vec2(grid) / float(GRID_SEGMENTS);
     vec3 fromEye = aPosition + uOrigin;
-    vUp = normalize(fromEye + uEye);
-    vSlope = aSlope;
+#ifdef WITH_RELIEF
+    // Hill shading from the north-west, relative to level ground, so flat land keeps the
+    // imagery's own brightness and slopes turn lighter or darker. Per vertex: the slopes
+    // come per vertex and the shade varies as slowly.
+    vec3 up = normalize(fromEye + uEye);
+    vec3 east = cross(vec3(0.0, 0.0, 1.0), up);
+    east = length(east) > 1e-3 ? normalize(east) : vec3(0.0, 1.0, 0.0);
+    vec3 north = cross(up, east);
+    vec3 normal = normalize(up - aSlope.x * east - aSlope.y * north);
+    vec3 light = normalize(up + 0.8 * north - 0.8 * east);
+    float level = 0.4 + 0.6 * dot(up, light);
+    vShade = (0.4 + 0.6 * max(dot(normal, light), 0.0)) / level;
+#else
+    vShade = 1.0;
+#endif
     vImagery = aImagery;
     vDetail = aDetail;
     vHaze = uHazeMax * (1.0 - exp(-length(fromEye) / uHazeDistance));
@@ -75,8 +87,7 @@ const char *kFragmentShader = R"(
 in vec2 vImagery;
 in vec2 vDetail;
 in float vHaze;
-in vec3 vUp;
-in vec2 vSlope;
+in float vShade;
 in vec2 vGrid;
 uniform sampler2D uImagery;
 uniform sampler2D uDetail;
@@ -142,19 +153,7 @@ void main()
         color *= 1.0 + detail * uDetailStrength * (texture(uDetail, vDetail).r - 0.5) * 2.0;
     }
 #ifdef WITH_RELIEF
-    {
-        // Hill shading from the north-west, relative to level ground, so flat land keeps the
-        // imagery's own brightness and slopes turn lighter or darker.
-        vec3 up = normalize(vUp);
-        vec3 east = cross(vec3(0.0, 0.0, 1.0), up);
-        east = length(east) > 1e-3 ? normalize(east) : vec3(0.0, 1.0, 0.0);
-        vec3 north = cross(up, east);
-        vec3 normal = normalize(up - vSlope.x * east - vSlope.y * north);
-        vec3 light = normalize(up + 0.8 * north - 0.8 * east);
-        float level = 0.4 + 0.6 * dot(up, light);
-        float lit = 0.4 + 0.6 * max(dot(normal, light), 0.0);
-        color *= lit / level;
-    }
+    color *= vShade;
 #endif
     fragColor = vec4(mix(color, uHazeColor, vHaze), 1.0);
 }
