@@ -574,13 +574,14 @@ void SceneRendererTest::idleViewRendersNoFrames()
     swapped.clear();
     const int before = SceneRenderer::renderedFrameCount();
     QTest::qWait(300);
-    QCOMPARE(swapped.count(), 0);
+    // The view's own frames: the window also redraws when the X server exposes it, say
+    // when another test's window on the same display goes away.
     QCOMPARE(SceneRenderer::renderedFrameCount(), before);
     // A change brings exactly the frames it needs.
     setCamera(Camera(kLat, kLon, 1200.0, 0.0, 0.0, 0.0));
-    QTRY_VERIFY(swapped.count() >= 1);
+    QTRY_VERIFY(SceneRenderer::renderedFrameCount() >= before + 1);
     QTest::qWait(300);
-    QVERIFY(swapped.count() <= 2);
+    QVERIFY(SceneRenderer::renderedFrameCount() <= before + 2);
 }
 
 void SceneRendererTest::symbolsBehindTerrainAreHidden_data()

@@ -224,8 +224,9 @@ void TiledImageryTest::arrivingTilesBringTheirFramesAndAnIdleViewNone()
              settling.elapsed() < 20000);
     const int before = SceneRenderer::renderedFrameCount();
     QTest::qWait(300);
+    // The view's own frames: the window also redraws when the X server exposes it, say
+    // when another test's window on the same display goes away.
     QCOMPARE(SceneRenderer::renderedFrameCount(), before);
-    QCOMPARE(swapped.count(), 0);
     // The frames they brought uploaded and drew them: one more frame shows the service's
     // imagery where the first showed the offline picture.
     QVERIFY(zoomOf(shown.window.grabWindow().pixel(kWidth / 2, kHeight / 2)) > 10);

@@ -21,6 +21,7 @@
 #include "PlateauSource.h"
 #include "RidgeSource.h"
 #include "geometry/Geodesy.h"
+#include "render/SceneRenderer.h"
 
 using namespace Globe;
 
@@ -817,10 +818,13 @@ void SceneQuickViewTest::overlayChangeSchedulesAFrame()
     view->graphicsOverlays()->removeAt(0);
     QTRY_VERIFY(!frames.isEmpty());
     QVERIFY(quiet());
+    // The view's own frames, not the window's: the window also redraws when the X server
+    // exposes it, say when another test's window on the same display goes away.
+    const int drawn = SceneRenderer::renderedFrameCount();
     symbol->setSize(30);
     overlay->graphics()->append(new Graphic(Point(1.0, 1.0, 0.0), symbol, overlay));
     QTest::qWait(150);
-    QVERIFY(frames.isEmpty());
+    QCOMPARE(SceneRenderer::renderedFrameCount(), drawn);
 }
 
 QTEST_MAIN(SceneQuickViewTest)
