@@ -28,10 +28,7 @@ TileFetcher::Settings TerrariumTileLoader::defaultSettings()
     settings.cacheFolder = QStringLiteral("elevation");
     settings.diskCacheBytes = kDiskCacheBytes;
     settings.maxReplyBytes = kMaxReplyBytes;
-    settings.maxConcurrent = kMaxConcurrentRequests;
     settings.maxQueued = kMaxQueuedRequests;
-    settings.transferTimeoutMs = kTransferTimeoutMs;
-    settings.deadlineMs = kDeadlineMs;
     settings.pauseMs = kOfflinePauseMs;
     return settings;
 }

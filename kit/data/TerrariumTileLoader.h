@@ -26,12 +26,8 @@ class TerrariumTileLoader : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kMaxConcurrentRequests = 6;
     static constexpr int kMaxQueuedRequests = 64;
     static constexpr int kMaxHeldTiles = 128;
-    static constexpr int kTransferTimeoutMs = 15000;
-    /// A reply that trickles in is cut off after this long in all.
-    static constexpr int kDeadlineMs = 15000;
     /// A tile is a PNG of 256 (at most 512) pixels a side, well under a megabyte; anything
     /// bigger is refused before it can take the memory of the whole cache.
     static constexpr qint64 kMaxReplyBytes = 4ll * 1024 * 1024;

@@ -17,6 +17,7 @@
 #include "data/TerrariumTile.h"
 #include "data/WebMercator.h"
 #include "data/TerrariumTileLoader.h"
+#include "data/TileFetcher.h"
 
 using namespace Globe;
 
@@ -46,6 +47,8 @@ constexpr double kLon = 7.75;
 constexpr double kLat = 46.0;
 constexpr double kSpacingDeg = 0.0005;
 constexpr int kZoom = 12;
+/// The fetcher's limit on requests at a time, which the loader keeps.
+const int kMaxConcurrentRequests = TileFetcher::Settings().maxConcurrent;
 constexpr double kTileDeg = 360.0 / (1 << kZoom);
 
 /// A small area in the middle of the zoom-12 tile `east` tiles east of the one at kLon, kLat.
@@ -151,12 +154,12 @@ void TiledElevationSourceTest::requestsAreBounded()
     for (int i = 0; i < kAreas; ++i) {
         source.requestArea(areaInTile(i), kSpacingDeg);
     }
-    QTRY_COMPARE(server.open, TerrariumTileLoader::kMaxConcurrentRequests);
+    QTRY_COMPARE(server.open, kMaxConcurrentRequests);
     QTest::qWait(200);
-    QCOMPARE(server.open, TerrariumTileLoader::kMaxConcurrentRequests);
+    QCOMPARE(server.open, kMaxConcurrentRequests);
     server.release();
     QTRY_COMPARE_WITH_TIMEOUT(changed.count(), kAreas, 10000);
-    QCOMPARE(server.mostOpen, TerrariumTileLoader::kMaxConcurrentRequests);
+    QCOMPARE(server.mostOpen, kMaxConcurrentRequests);
     QCOMPARE(QSet<QString>(server.paths.begin(), server.paths.end()).size(), kAreas);
     double height = 0.0;
     QVERIFY(source.heightAt(areaInTile(kAreas - 1).center().x(), kLat, &height));
@@ -341,7 +344,7 @@ void TiledElevationSourceTest::problemsAreLoggedOnceAndTheBaseServes()
     QTest::qWait(200);
     QVERIFY(server.paths.size() <= 3);
     if (problem == "503") {
-        QVERIFY(server.paths.size() <= TerrariumTileLoader::kMaxConcurrentRequests);
+        QVERIFY(server.paths.size() <= kMaxConcurrentRequests);
     }
 }
 
