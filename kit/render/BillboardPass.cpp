@@ -107,15 +107,17 @@ bool BillboardPass::appendQuad(const QRectF &devicePx, const QRect &atlasPx)
     return true;
 }
 
-void BillboardPass::collect(const FrameDescription &frame, SymbolImages &images,
-                            const QSize &viewportPx, const TerrainDepth &terrain)
+void BillboardPass::prepare(const FrameDescription &frame, const QSize &viewportPx)
 {
+    m_onScreen.clear();
+    m_anchors.clear();
+    if (!frame.projection) {
+        return;
+    }
     const ViewProjection &projection = *frame.projection;
     const double ratio = frame.devicePixelRatio;
     const QRectF screen(QPointF(0, 0), QSizeF(viewportPx));
     const Vec3d eye = projection.eye();
-    m_data.clear();
-    m_quadsStale = false;
     for (const BillboardItem &item : frame.billboards) {
         QPointF pixel;
         double depthM = 0.0;
@@ -123,15 +125,32 @@ void BillboardPass::collect(const FrameDescription &frame, SymbolImages &images,
             GroundOcclusion::hiddenByGlobe(eye, item.ecef)) {
             continue;
         }
-        // On screen first: a point far off it has no pixel of ground depth to compare with.
-        QRect atlasRect;
         const QPointF topLeft((pixel.x() + item.rect.left()) * ratio,
                               (pixel.y() + item.rect.top()) * ratio);
-        if (!screen.intersects(QRectF(topLeft, item.rect.size() * ratio)) ||
-            terrain.hides(projection, ratio, pixel, depthM) ||
+        if (screen.intersects(QRectF(topLeft, item.rect.size() * ratio))) {
+            m_onScreen.push_back({&item, depthM});
+            m_anchors.push_back(pixel);
+        }
+    }
+}
+
+void BillboardPass::collect(const FrameDescription &frame, SymbolImages &images,
+                            const QSize &viewportPx, const TerrainDepth &terrain)
+{
+    const ViewProjection &projection = *frame.projection;
+    const double ratio = frame.devicePixelRatio;
+    m_data.clear();
+    m_quadsStale = false;
+    for (size_t i = 0; i < m_onScreen.size(); ++i) {
+        const BillboardItem &item = *m_onScreen[i].item;
+        const QPointF &pixel = m_anchors[i];
+        QRect atlasRect;
+        if (terrain.hides(projection, ratio, pixel, m_onScreen[i].depthM) ||
             !place(item.imageKey, images, &atlasRect)) {
             continue;
         }
+        const QPointF topLeft((pixel.x() + item.rect.left()) * ratio,
+                              (pixel.y() + item.rect.top()) * ratio);
         const QPointF snapped(std::round(topLeft.x()), std::round(topLeft.y()));
         if (!appendQuad(QRectF(snapped, QSizeF(atlasRect.size())), atlasRect)) {
             break;

@@ -23,11 +23,24 @@ class BillboardPass
 {
 public:
     bool initialize();
-    /// `terrain`, when valid, is the depth of the ground drawn this frame.
+    /// Works out which of the frame's pictures land on the screen, and where their points
+    /// are seen: `anchors` then tells where the ground's depth is needed.
+    void prepare(const FrameDescription &frame, const QSize &viewportPx);
+    /// Logical pixels at which the prepared pictures' points are seen.
+    const std::vector<QPointF> &anchors() const { return m_anchors; }
+    /// Draws the prepared pictures; `terrain`, when valid, is the depth of the ground drawn
+    /// this frame under their anchors.
     void draw(const FrameDescription &frame, SymbolImages &images, const QSize &viewportPx,
               const TerrainDepth &terrain);
 
 private:
+    /// A picture that lands on the screen, with where and how deep its point is seen.
+    struct OnScreen
+    {
+        const BillboardItem *item;
+        double depthM;
+    };
+
     void collect(const FrameDescription &frame, SymbolImages &images, const QSize &viewportPx,
                  const TerrainDepth &terrain);
     bool place(const QString &key, SymbolImages &images, QRect *rect);
@@ -38,6 +51,8 @@ private:
     QOpenGLVertexArrayObject m_vao;
     QOpenGLBuffer m_vertices{QOpenGLBuffer::VertexBuffer};
     TextureAtlas m_atlas;
+    std::vector<OnScreen> m_onScreen;
+    std::vector<QPointF> m_anchors;
     std::vector<float> m_data;
     bool m_atlasClearedThisFrame = false;
     bool m_quadsStale = false;

@@ -266,9 +266,10 @@ void SceneRenderer::render()
             }
         }
         // Only the ground may hide symbols: read its depth before lines and models draw.
+        m_billboards.prepare(m_frame, viewportPx);
         if (m_frame.drawGlobe && m_frame.readGroundDepth) {
             ++g_groundDepthReads;
-            m_terrainDepth.read(viewportPx);
+            m_terrainDepth.read(viewportPx, m_frame.devicePixelRatio, m_billboards.anchors());
         } else {
             m_terrainDepth.clear();
         }

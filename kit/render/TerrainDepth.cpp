@@ -4,6 +4,7 @@
 #include <QOpenGLExtraFunctions>
 #include <QRectF>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,32 +12,79 @@
 
 namespace Globe {
 
-void TerrainDepth::read(const QSize &viewportPx)
+QPoint TerrainDepth::anchorPx(const QPointF &pixel, double devicePixelRatio)
+{
+    return QPoint(int(std::floor(pixel.x() * devicePixelRatio)),
+                  int(std::floor(pixel.y() * devicePixelRatio)));
+}
+
+int TerrainDepth::risesPx(double devicePixelRatio)
+{
+    return int(std::ceil(GroundOcclusion::kMeshErrorPx * devicePixelRatio));
+}
+
+quint64 TerrainDepth::keyOf(int x, int yDown)
+{
+    return (quint64(quint32(x)) << 32) | quint64(quint32(yDown));
+}
+
+void TerrainDepth::clear()
 {
     m_valid = false;
+    m_depthStencil.clear();
+}
+
+bool TerrainDepth::holds(int x, int topDown, int bottomDown) const
+{
+    for (int yDown = topDown; yDown <= bottomDown; ++yDown) {
+        if (!m_depthStencil.count(keyOf(x, yDown))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TerrainDepth::read(const QSize &viewportPx, double devicePixelRatio,
+                        const std::vector<QPointF> &pixels)
+{
+    clear();
     QOpenGLContext *context = QOpenGLContext::currentContext();
     if (!context || context->isOpenGLES() || viewportPx.isEmpty()) {
         return;
     }
     QOpenGLExtraFunctions *gl = context->extraFunctions();
     m_size = viewportPx;
-    m_depthStencil.resize(size_t(viewportPx.width()) * size_t(viewportPx.height()));
     // The framebuffer's own format: packed depth/stencil reads back without conversion.
     gl->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glReadPixels(0, 0, viewportPx.width(), viewportPx.height(), GL_DEPTH_STENCIL,
-                     GL_UNSIGNED_INT_24_8, m_depthStencil.data());
+    const int rises = risesPx(devicePixelRatio);
+    const QRect screen(QPoint(0, 0), viewportPx);
+    for (const QPointF &pixel : pixels) {
+        const QPoint anchor = anchorPx(pixel, devicePixelRatio);
+        const int topDown = std::max(0, anchor.y() - rises);
+        // Symbols of one point share their pixels.
+        if (!screen.contains(anchor) || holds(anchor.x(), topDown, anchor.y())) {
+            continue;
+        }
+        const int rows = anchor.y() - topDown + 1;
+        m_column.resize(size_t(rows));
+        // OpenGL rows count upwards from the bottom: the first row read is the anchor's.
+        gl->glReadPixels(anchor.x(), m_size.height() - 1 - anchor.y(), 1, rows, GL_DEPTH_STENCIL,
+                         GL_UNSIGNED_INT_24_8, m_column.data());
+        for (int rise = 0; rise < rows; ++rise) {
+            m_depthStencil[keyOf(anchor.x(), anchor.y() - rise)] = m_column[size_t(rise)];
+        }
+    }
     m_valid = gl->glGetError() == GL_NO_ERROR;
 }
 
 double TerrainDepth::groundDepthAt(const ViewProjection &projection, int x, int yDown) const
 {
-    if (x < 0 || yDown < 0 || x >= m_size.width() || yDown >= m_size.height()) {
+    const auto found = m_depthStencil.find(keyOf(x, yDown));
+    if (found == m_depthStencil.end()) {
         return std::numeric_limits<double>::infinity();
     }
-    // OpenGL rows count upwards from the bottom.
-    const int row = m_size.height() - 1 - yDown;
-    const quint32 value = m_depthStencil[size_t(row) * size_t(m_size.width()) + size_t(x)] >> 8;
+    const quint32 value = found->second >> 8;
     if (value >= GroundOcclusion::kDepthSteps) {
         return std::numeric_limits<double>::infinity();
     }
@@ -55,11 +103,10 @@ bool TerrainDepth::hides(const ViewProjection &projection, double devicePixelRat
         return false;
     }
     const double tolerance = GroundOcclusion::toleranceAt(projection, depthM);
-    const int x = int(std::floor(pixel.x() * devicePixelRatio));
-    const double y = pixel.y() * devicePixelRatio;
-    const int rises = int(std::ceil(GroundOcclusion::kMeshErrorPx * devicePixelRatio));
+    const QPoint anchor = anchorPx(pixel, devicePixelRatio);
+    const int rises = risesPx(devicePixelRatio);
     for (int rise = 0; rise <= rises; ++rise) {
-        if (depthM <= groundDepthAt(projection, x, int(std::floor(y)) - rise) + tolerance) {
+        if (depthM <= groundDepthAt(projection, anchor.x(), anchor.y() - rise) + tolerance) {
             return false;
         }
     }
