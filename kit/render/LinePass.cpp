@@ -156,6 +156,14 @@ bool LinePass::build(const ViewProjection &projection, const std::vector<LineIte
             double dx = bx - ax;
             double dy = by - ay;
             const double length = std::hypot(dx, dy);
+            // A segment wholly off one side of the screen draws nothing; its length still
+            // carries the dash pattern on.
+            const double reach = halfPx + kSmoothingPx;
+            if (std::max(ax, bx) < -reach || std::min(ax, bx) > width + reach ||
+                std::max(ay, by) < -reach || std::min(ay, by) > height + reach) {
+                travelled += length;
+                continue;
+            }
             if (length > 1e-9) {
                 dx /= length;
                 dy /= length;
@@ -164,7 +172,6 @@ bool LinePass::build(const ViewProjection &projection, const std::vector<LineIte
                 dy = 0.0;
             }
             // Square caps half a width long close the joints between segments.
-            const double reach = halfPx + kSmoothingPx;
             const double nx = -dy * reach;
             const double ny = dx * reach;
             const double ex = dx * halfPx;

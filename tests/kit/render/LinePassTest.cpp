@@ -30,6 +30,7 @@ class LinePassTest : public QObject
 
 private slots:
     void linesPassingBehindTheEyeAreClippedToTheNearPlane();
+    void segmentsOffTheScreenAreLeftOutKeepingTheDashes();
     void fitsOneBuffer_data();
     void fitsOneBuffer();
     void linesBeyondOneBufferAreLeftOut_data();
@@ -60,6 +61,32 @@ void LinePassTest::linesPassingBehindTheEyeAreClippedToTheNearPlane()
     vertices.clear();
     LinePass::build(projection, {line}, 1.0, kViewport.toSize(), &vertices);
     QVERIFY(vertices.empty());
+}
+
+void LinePassTest::segmentsOffTheScreenAreLeftOutKeepingTheDashes()
+{
+    const ViewProjection projection(Camera(kLat, kLon, 1000.0, 0.0, 0.0, 0.0), kViewport);
+    // West to east: far off the screen's left, across it, then off its right.
+    const std::vector<Vec3d> points = {
+        Geodesy::toEcef(kLon - 0.1, kLat, 0.0), Geodesy::toEcef(kLon - 0.05, kLat, 0.0),
+        Geodesy::toEcef(kLon + 0.05, kLat, 0.0), Geodesy::toEcef(kLon + 0.1, kLat, 0.0)};
+    LineItem line;
+    line.points = std::make_shared<std::vector<Vec3d>>(points);
+    line.color = Qt::red;
+    line.width = 3.0f;
+    line.style = SimpleLineSymbolStyle::Dash;
+    std::vector<float> vertices;
+    LinePass::build(projection, {line}, 1.0, kViewport.toSize(), &vertices);
+    QCOMPARE(int(vertices.size()), 6 * LinePass::kFloatsPerVertex);
+    // The drawn segment's dashes start where they would had the first been drawn too.
+    QPointF start;
+    QPointF end;
+    double depthM = 0.0;
+    QVERIFY(projection.project(points[0], &start, &depthM));
+    QVERIFY(projection.project(points[1], &end, &depthM));
+    const double firstLengthPx = std::hypot(end.x() - start.x(), end.y() - start.y());
+    QVERIFY(firstLengthPx > kViewport.width());
+    QVERIFY(std::abs(vertices[8] - (firstLengthPx - line.width / 2.0)) < 0.05);
 }
 
 void LinePassTest::fitsOneBuffer_data()
