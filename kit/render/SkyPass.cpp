@@ -3,6 +3,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
+#include <algorithm>
 #include <array>
 
 #include "render/ShaderProgram.h"
@@ -13,6 +14,10 @@ namespace {
 
 /// No terrain lies lower than this, in metres above the ellipsoid.
 constexpr double kLowestSurfaceM = -500.0;
+/// Rows of sky drawn below the lowest surface's horizon: the drawn ground lies within the
+/// tile selection's screen error of the true one.
+constexpr double kHorizonMarginPx = 4.0;
+constexpr int kHorizonSearchSteps = 16;
 
 const char *kVertexShader = R"(
 in vec2 aPosition;
@@ -49,18 +54,44 @@ void main()
 
 } // namespace
 
+bool SkyPass::meetsLowestSurface(const ViewProjection &projection, const QPointF &pixel)
+{
+    const Ray ray = projection.rayThroughPixel(pixel);
+    return Geodesy::rayEllipsoidIntersection(ray.origin, ray.direction, kLowestSurfaceM) >= 0.0;
+}
+
+double SkyPass::skyBottomPx(const ViewProjection &projection)
+{
+    const QSizeF size = projection.viewportSize();
+    double bottom = 0.0;
+    for (const double x : {0.0, size.width()}) {
+        if (!meetsLowestSurface(projection, QPointF(x, size.height()))) {
+            return size.height();
+        }
+        if (meetsLowestSurface(projection, QPointF(x, 0.0))) {
+            continue;
+        }
+        // Sky at the top of this side, ground at its bottom: bisect for the horizon.
+        double sky = 0.0;
+        double ground = size.height();
+        for (int step = 0; step < kHorizonSearchSteps; ++step) {
+            const double middle = 0.5 * (sky + ground);
+            (meetsLowestSurface(projection, QPointF(x, middle)) ? ground : sky) = middle;
+        }
+        bottom = std::max(bottom, std::min(ground + kHorizonMarginPx, size.height()));
+    }
+    return bottom;
+}
+
 bool SkyPass::coveredByGlobe(const ViewProjection &projection)
 {
     const QSizeF size = projection.viewportSize();
-    for (const QPointF &corner :
-         {QPointF(0, 0), QPointF(size.width(), 0), QPointF(0, size.height()),
-          QPointF(size.width(), size.height())}) {
-        const Ray ray = projection.rayThroughPixel(corner);
-        if (Geodesy::rayEllipsoidIntersection(ray.origin, ray.direction, kLowestSurfaceM) < 0.0) {
-            return false;
-        }
-    }
-    return true;
+    const std::array<QPointF, 4> corners = {QPointF(0, 0), QPointF(size.width(), 0),
+                                            QPointF(0, size.height()),
+                                            QPointF(size.width(), size.height())};
+    return std::all_of(corners.begin(), corners.end(), [&projection](const QPointF &corner) {
+        return meetsLowestSurface(projection, corner);
+    });
 }
 
 bool SkyPass::initialize()
@@ -79,11 +110,16 @@ void SkyPass::draw(const ViewProjection &projection)
     }
     QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
     const QSizeF size = projection.viewportSize();
-    // Rays through the corners, scaled to unit depth so that they interpolate linearly.
-    const std::array<QPointF, 4> pixels = {QPointF(0, size.height()),
-                                           QPointF(size.width(), size.height()), QPointF(0, 0),
-                                           QPointF(size.width(), 0)};
-    const std::array<float, 8> ndc = {-1, -1, 1, -1, -1, 1, 1, 1};
+    // Only the band the sky can show in: a software rasterizer shades every pixel it covers.
+    const double bottom = skyBottomPx(projection);
+    if (bottom <= 0.0) {
+        return;
+    }
+    const float bottomNdc = float(1.0 - 2.0 * bottom / size.height());
+    // Rays through the band's corners, scaled to unit depth so that they interpolate linearly.
+    const std::array<QPointF, 4> pixels = {QPointF(0, bottom), QPointF(size.width(), bottom),
+                                           QPointF(0, 0), QPointF(size.width(), 0)};
+    const std::array<float, 8> ndc = {-1, bottomNdc, 1, bottomNdc, -1, 1, 1, 1};
     std::array<float, 20> data{};
     for (int k = 0; k < 4; ++k) {
         Vec3d direction = projection.rayThroughPixel(pixels[size_t(k)]).direction;
