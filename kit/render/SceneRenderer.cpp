@@ -5,6 +5,7 @@
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -175,12 +176,36 @@ void SceneRenderer::synchronize(QQuickFramebufferObject *)
         }
     }
     if (state.overlays) {
-        m_overlays.collect(*state.overlays, surface, state.models.get(), m_heightsGeneration,
-                           m_images, m_frame.devicePixelRatio, &m_frame);
+        collectOverlays(state, surface);
     }
     if (m_frame.hasTerrain) {
         hideSymbolsBehindTheGround(projection, surface);
     }
+}
+
+void SceneRenderer::collectOverlays(const ViewState &state, const Surface *surface)
+{
+    const auto key =
+        std::make_tuple(state.overlaysRevision, m_heightsGeneration, m_frame.devicePixelRatio);
+    // Pictures unused for long are dropped: kept items mark theirs as used.
+    const bool current =
+        m_overlayItemsFor == key &&
+        std::all_of(m_overlayItems.billboards.begin(), m_overlayItems.billboards.end(),
+                    [this](const BillboardItem &item) { return m_images.keep(item.imageKey); });
+    if (!current) {
+        m_overlayItems.billboards.clear();
+        m_overlayItems.lines.clear();
+        m_overlayItems.models.clear();
+        m_overlays.collect(*state.overlays, surface, state.models.get(), m_heightsGeneration,
+                           m_images, m_frame.devicePixelRatio, &m_overlayItems);
+        m_overlayItemsFor = key;
+    }
+    m_frame.billboards.insert(m_frame.billboards.end(), m_overlayItems.billboards.begin(),
+                              m_overlayItems.billboards.end());
+    m_frame.lines.insert(m_frame.lines.end(), m_overlayItems.lines.begin(),
+                         m_overlayItems.lines.end());
+    m_frame.models.insert(m_frame.models.end(), m_overlayItems.models.begin(),
+                          m_overlayItems.models.end());
 }
 
 void SceneRenderer::hideSymbolsBehindTheGround(const ViewProjection &projection,

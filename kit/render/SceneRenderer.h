@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #include "render/BillboardPass.h"
@@ -67,12 +69,19 @@ private:
     /// to find them when they are many.
     void hideSymbolsBehindTheGround(const ViewProjection &projection, const Surface *surface);
     void initializePasses();
+    /// Appends the overlays' items to the frame, collected again only when something they
+    /// draw has changed.
+    void collectOverlays(const ViewState &state, const Surface *surface);
 
     std::shared_ptr<const ViewState> m_state;
     FrameDescription m_frame;
     GlobeTiles m_tiles;
     SymbolImages m_images;
     OverlayCollector m_overlays;
+    /// What the overlays drew when last collected, and for which revision, heights and pixel
+    /// ratio: collecting thousands of graphics holds the GUI thread for milliseconds.
+    FrameDescription m_overlayItems;
+    std::optional<std::tuple<quint64, int, double>> m_overlayItemsFor;
     int m_heightsGeneration = 0;
     SkyPass m_sky;
     GlobePass m_globe;

@@ -28,6 +28,9 @@ struct ViewState
     QQuickWindow *window = nullptr;
     Scene *scene = nullptr;
     const GraphicsOverlayListModel *overlays = nullptr;
+    /// Changes whenever anything the overlays draw may have changed: their list, their
+    /// graphics, symbols and renderers, or a model that finished loading.
+    quint64 overlaysRevision = 0;
     /// The basemap's data; null without a basemap.
     const ImageryProvider *imagery = nullptr;
     const PlaceIndex *places = nullptr;

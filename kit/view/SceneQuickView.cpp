@@ -48,11 +48,11 @@ SceneQuickView::SceneQuickView(QQuickItem *parent)
     setMirrorVertically(true);
     connect(m_graphicsOverlays, &ObjectListModel::changed, this, [this]() {
         watchOverlays();
-        scheduleRepaint();
+        overlaysChanged();
     });
     // Models load off this thread; each one ready is drawn in the next frame.
     m_models->setReadyHandler([this]() {
-        QMetaObject::invokeMethod(this, &SceneQuickView::scheduleRepaint, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &SceneQuickView::overlaysChanged, Qt::QueuedConnection);
     });
 }
 
@@ -128,7 +128,13 @@ void SceneQuickView::watchOverlays()
 void SceneQuickView::watchOverlay(GraphicsOverlay *overlay)
 {
     m_overlayConnections.append(
-        connect(overlay, &GraphicsOverlay::changed, this, &SceneQuickView::scheduleRepaint));
+        connect(overlay, &GraphicsOverlay::changed, this, &SceneQuickView::overlaysChanged));
+}
+
+void SceneQuickView::overlaysChanged()
+{
+    ++m_overlaysRevision;
+    scheduleRepaint();
 }
 
 void SceneQuickView::scheduleRepaint()
@@ -340,6 +346,7 @@ QSGNode *SceneQuickView::updatePaintNode(QSGNode *node, UpdatePaintNodeData *dat
 {
     ViewState &state = *m_renderState;
     state.camera = m_camera;
+    state.overlaysRevision = m_overlaysRevision;
     state.size = size();
     state.window = window();
     state.devicePixelRatio = state.window ? state.window->effectiveDevicePixelRatio() : 1.0;

@@ -114,6 +114,8 @@ private:
     void keepAboveSurface();
     void watchOverlay(GraphicsOverlay *overlay);
     void scheduleRepaint();
+    /// Something the overlays draw may have changed: the renderer collects them again.
+    void overlaysChanged();
     void answerPendingIdentifies();
     void watchOverlays();
     double surfaceElevationAt(double longitude, double latitude) const;
@@ -130,6 +132,7 @@ private:
     QList<PendingIdentify> m_pendingIdentifies;
     QList<QMetaObject::Connection> m_sceneConnections;
     QList<QMetaObject::Connection> m_overlayConnections;
+    quint64 m_overlaysRevision = 0;
     // By button: where it went down and whether it has since moved past the drag distance.
     QHash<int, ButtonPress> m_buttonPresses;
     // Written by the view and read by its renderer, both while the GUI thread waits.

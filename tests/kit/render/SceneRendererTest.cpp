@@ -130,6 +130,7 @@ private slots:
     void markerShowsWhereProjected();
     void hiddenGraphicsDrawNothing_data();
     void hiddenGraphicsDrawNothing();
+    void changedSymbolsShowInTheNextFrame();
     void lineDashPatterns_data();
     void lineDashPatterns();
     void textBackgroundFillsFootprint();
@@ -291,6 +292,20 @@ void SceneRendererTest::hiddenGraphicsDrawNothing()
         graphic->setVisible(false);
     }
     QCOMPARE(countPixels(grab(), isRed), 0);
+}
+
+void SceneRendererTest::changedSymbolsShowInTheNextFrame()
+{
+    // What the overlays draw is kept between frames while none of it changes.
+    auto *symbol = new SimpleMarkerSymbol(SimpleMarkerSymbolStyle::Square, Qt::red, 30, m_owner);
+    addOverlay()->graphics()->append(new Graphic(Point(kLon, kLat, 50.0), symbol, m_owner));
+    QVERIFY(countPixels(grab(), isRed) > 400);
+    setCamera(Camera(kLat, kLon, 1100.0, 0.0, 0.0, 0.0));
+    QVERIFY(countPixels(grab(), isRed) > 400);
+    symbol->setColor(QColor(0, 255, 0));
+    const QImage frame = grab();
+    QCOMPARE(countPixels(frame, isRed), 0);
+    QVERIFY(countPixels(frame, isGreen) > 400);
 }
 
 void SceneRendererTest::lineDashPatterns_data()
