@@ -27,7 +27,7 @@
 
 // Milliseconds per frame at 1280x800 (run under xvfb-run): an empty Qt Quick window as the
 // floor, then the program's start view empty and with 100 and 1,000 waypoints, straight down
-// and, over the terrain, tilted towards the horizon.
+// (still, and with one waypoint dragged) and, over the terrain, tilted towards the horizon.
 
 using namespace Globe;
 
@@ -176,6 +176,22 @@ void startViewOverTerrain(benchmark::State &state)
     runFrames(state, scene.window, scene.view);
 }
 
+/// The start view while one waypoint's marker is dragged: every frame has an overlay that
+/// changed, so the overlays are collected again each time.
+void startViewDraggingAWaypoint(benchmark::State &state)
+{
+    MissionScene scene(int(state.range(0)));
+    GraphicListModel *markers = scene.view->graphicsOverlays()->at(1)->graphics();
+    Graphic *dragged = markers->at(markers->size() / 2);
+    const Vertex start = dragged->geometry().vertices().front();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        dragged->setGeometry(Point(start.x + 1e-6 * (step % 100), start.y, start.z));
+        renderOneFrame(scene.window, nullptr);
+    }
+}
+
 /// The start scene over the terrain seen tilted: pitch (degrees) from `height` metres above the
 /// ground, south of the waypoints and looking north, so that the view's centre stays on them
 /// as when the user orbits about it.
@@ -196,6 +212,11 @@ void obliqueViewOverTerrain(benchmark::State &state)
 
 BENCHMARK(emptyQuickWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(startView)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(startViewDraggingAWaypoint)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(startViewOverTerrain)
     ->Arg(0)
     ->Arg(100)
