@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <future>
+
 #include "data/BaseElevationGrid.h"
 #include "data/BlueMarbleImageryProvider.h"
 #include "data/FileRegistry.h"
@@ -12,7 +14,7 @@ namespace Globe {
 
 namespace SharedMapData {
 
-// The registries are never destroyed: their providers are QObjects with worker threads, which
+// These registries are never destroyed: their providers are QObjects with worker threads, which
 // must not be torn down after the application object at exit.
 
 std::shared_ptr<BlueMarbleImageryProvider> imagery()
@@ -33,18 +35,42 @@ std::shared_ptr<PlaceIndex> places()
         [](const QString &filePath) { return std::make_shared<PlaceIndex>(filePath); });
 }
 
+namespace {
+
+using BaseElevationRead = std::shared_future<std::shared_ptr<const BaseElevationGrid>>;
+
+std::shared_ptr<const BaseElevationGrid> readBaseElevation(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir()) {
+        // MapDataFolder reports the missing folder itself, once.
+        MapDataFolder::file(QString::fromLatin1(BaseElevationGrid::kWestTilePath));
+        return std::make_shared<const BaseElevationGrid>();
+    }
+    return std::make_shared<const BaseElevationGrid>(BaseElevationGrid::load(folder));
+}
+
+BaseElevationRead baseElevationRead()
+{
+    // Destroyed at exit, unlike the others: the last handle on a read still running waits for
+    // it there, before the libraries it reads with are torn down.
+    static FileRegistry<const BaseElevationRead> registry;
+    // Keyed by folder: the grid is read from two files in it.
+    return *registry.open(MapDataFolder::path(), [](const QString &folder) {
+        return std::make_shared<const BaseElevationRead>(
+            std::async(std::launch::async, readBaseElevation, folder).share());
+    });
+}
+
+} // namespace
+
+void readBaseElevationAhead()
+{
+    baseElevationRead();
+}
+
 std::shared_ptr<const BaseElevationGrid> baseElevation()
 {
-    static auto *registry = new FileRegistry<const BaseElevationGrid>();
-    // Keyed by folder: the grid is read from two files in it.
-    return registry->open(MapDataFolder::path(), [](const QString &folder) {
-        if (!QFileInfo(folder).isDir()) {
-            // MapDataFolder reports the missing folder itself, once.
-            MapDataFolder::file(QString::fromLatin1(BaseElevationGrid::kWestTilePath));
-            return std::make_shared<const BaseElevationGrid>();
-        }
-        return std::make_shared<const BaseElevationGrid>(BaseElevationGrid::load(folder));
-    });
+    return baseElevationRead().get();
 }
 
 } // namespace SharedMapData

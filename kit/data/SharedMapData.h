@@ -15,7 +15,11 @@ namespace SharedMapData {
 
 std::shared_ptr<BlueMarbleImageryProvider> imagery();
 std::shared_ptr<PlaceIndex> places();
-/// Read in the call; empty (every height 0) when the folder or its tiles are missing.
+/// Starts reading the base elevation on a worker thread, unless that has begun already, so
+/// that the read overlaps whatever comes before the first height is asked for.
+void readBaseElevationAhead();
+/// Waits for the read (starting it first if need be); empty (every height 0) when the folder
+/// or its tiles are missing.
 std::shared_ptr<const BaseElevationGrid> baseElevation();
 
 } // namespace SharedMapData

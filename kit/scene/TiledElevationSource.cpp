@@ -9,6 +9,8 @@ namespace Globe {
 TiledElevationSource::TiledElevationSource(const QUrl &url, QObject *parent)
     : ElevationSource(parent), m_url(url), m_loader(new TerrariumTileLoader(url, this))
 {
+    // The first height is asked for soon, often before the view shows: read the grid meanwhile.
+    SharedMapData::readBaseElevationAhead();
     connect(m_loader, &TerrariumTileLoader::tilesChanged, this,
             [this](const QRectF &area) { emit heightsChanged(area); });
 }
