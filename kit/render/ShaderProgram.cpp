@@ -16,10 +16,12 @@ ShaderProgram::build(const char *name, const char *vertexBody, const char *fragm
     const QByteArray header =
         core ? QByteArrayLiteral("#version 330 core\n") : QByteArrayLiteral("#version 130\n");
     auto program = std::make_unique<QOpenGLShaderProgram>();
+    // Cacheable: where the driver can, the linked program is kept on disk by Qt and later
+    // starts load it instead of compiling again.
     const bool compiled =
-        program->addShaderFromSourceCode(QOpenGLShader::Vertex, header + vertexBody) &&
-        program->addShaderFromSourceCode(QOpenGLShader::Fragment,
-                                         header + "out vec4 fragColor;\n" + fragmentBody);
+        program->addCacheableShaderFromSourceCode(QOpenGLShader::Vertex, header + vertexBody) &&
+        program->addCacheableShaderFromSourceCode(QOpenGLShader::Fragment,
+                                                  header + "out vec4 fragColor;\n" + fragmentBody);
     int location = 0;
     for (const char *attribute : attributes) {
         program->bindAttributeLocation(attribute, location++);
