@@ -1,8 +1,10 @@
 #include "data/SharedMapData.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <future>
+#include <vector>
 
 #include "data/BaseElevationGrid.h"
 #include "data/BlueMarbleImageryProvider.h"
@@ -14,7 +16,7 @@ namespace Globe {
 
 namespace SharedMapData {
 
-// These registries are never destroyed: their providers are QObjects with worker threads, which
+// The registries are never destroyed: their providers are QObjects with worker threads, which
 // must not be torn down after the application object at exit.
 
 std::shared_ptr<BlueMarbleImageryProvider> imagery()
@@ -49,15 +51,32 @@ std::shared_ptr<const BaseElevationGrid> readBaseElevation(const QString &folder
     return std::make_shared<const BaseElevationGrid>(BaseElevationGrid::load(folder));
 }
 
+// Every read started, so that the application object waits for those still running when it
+// goes: they read with Qt's image plugins, which do not outlive it.
+std::vector<BaseElevationRead> &startedReads()
+{
+    static auto *reads = new std::vector<BaseElevationRead>();
+    return *reads;
+}
+
+void waitForStartedReads()
+{
+    for (const BaseElevationRead &read : startedReads()) {
+        read.wait();
+    }
+}
+
 BaseElevationRead baseElevationRead()
 {
-    // Destroyed at exit, unlike the others: the last handle on a read still running waits for
-    // it there, before the libraries it reads with are torn down.
-    static FileRegistry<const BaseElevationRead> registry;
+    static auto *registry = new FileRegistry<const BaseElevationRead>();
     // Keyed by folder: the grid is read from two files in it.
-    return *registry.open(MapDataFolder::path(), [](const QString &folder) {
-        return std::make_shared<const BaseElevationRead>(
-            std::async(std::launch::async, readBaseElevation, folder).share());
+    return *registry->open(MapDataFolder::path(), [](const QString &folder) {
+        // Called with the registry locked, which guards the list too.
+        if (startedReads().empty()) {
+            qAddPostRoutine(waitForStartedReads);
+        }
+        startedReads().push_back(std::async(std::launch::async, readBaseElevation, folder).share());
+        return std::make_shared<const BaseElevationRead>(startedReads().back());
     });
 }
 

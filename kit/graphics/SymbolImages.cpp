@@ -191,6 +191,20 @@ QFont SymbolImages::labelFont(bool major)
     return font;
 }
 
+QFont SymbolImages::creditFont()
+{
+    QFont font;
+    font.setPixelSize(kCreditFontPx);
+    return font;
+}
+
+void SymbolImages::prepareFonts()
+{
+    for (const QFont &font : {creditFont(), labelFont(false), labelFont(true)}) {
+        QFontMetricsF(font).horizontalAdvance(QStringLiteral("Imagery"));
+    }
+}
+
 QSizeF SymbolImages::placeLabelSize(const QString &name, bool major)
 {
     // Many more places are measured than drawn while labels are sorted out.
@@ -247,8 +261,7 @@ QString SymbolImages::credit(const QString &line, double devicePixelRatio)
     if (keep(key)) {
         return key;
     }
-    QFont font;
-    font.setPixelSize(kCreditFontPx);
+    const QFont font = creditFont();
     const QFontMetricsF metrics(font);
     const QSizeF size(metrics.horizontalAdvance(line) + 2 * kCreditPaddingPx,
                       metrics.height() + 2 * kCreditPaddingPx);

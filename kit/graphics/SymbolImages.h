@@ -48,8 +48,14 @@ public:
 
     static constexpr double kLabelDotPx = 3.0;
 
+    /// Resolves the label and credit fonts once, on any thread. The first text in a process
+    /// fills the font database (every installed font, some tens of milliseconds with many
+    /// fonts), which is better done on a worker than in a frame.
+    static void prepareFonts();
+
 private:
     static QFont labelFont(bool major);
+    static QFont creditFont();
 
     void store(const QString &key, const QImage &image);
     /// A clear picture of `box` logical pixels; null (and logged once per key) when it would

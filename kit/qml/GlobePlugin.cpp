@@ -3,12 +3,11 @@
 #include <QtQml>
 
 #include "Globe/SceneQuickView.h"
-#include "data/SharedMapData.h"
+#include "view/ViewReadAhead.h"
 
 void GlobePlugin::registerTypes(const char *uri)
 {
-    // A document that imports the module is about to make its scenes and windows; the
-    // terrain's offline grid is read meanwhile instead of after them.
-    Globe::SharedMapData::readBaseElevationAhead();
+    // A document that imports the module is about to make its windows and views.
+    Globe::ViewReadAhead::start();
     qmlRegisterType<Globe::SceneQuickView>(uri, 1, 0, "SceneView");
 }

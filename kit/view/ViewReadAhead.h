@@ -1,0 +1,16 @@
+#pragma once
+
+namespace Globe {
+
+/// What every scene view needs before its first frame and costs most to get: the offline
+/// terrain grid and the fonts of its labels. Started on worker threads as soon as views are
+/// known to come (the QML module is imported), so that it overlaps window creation and the
+/// loading of documents; whoever needs either first waits only for what is left.
+namespace ViewReadAhead {
+
+/// Does nothing when already started in this process.
+void start();
+
+} // namespace ViewReadAhead
+
+} // namespace Globe
