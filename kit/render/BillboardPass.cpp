@@ -64,11 +64,16 @@ bool BillboardPass::place(const QString &key, SymbolImages &images, QRect *rect)
         if (image.isNull() || !TextureAtlas::canHold(image.size())) {
             return false;
         }
-        if (!m_atlas.add(key, image)) {
+        while (!m_atlas.add(key, image)) {
+            // Full: a larger atlas while there is one, else (once a frame) start again with
+            // this frame's pictures only.
+            if (m_atlas.grow()) {
+                m_quadsStale = true;
+                continue;
+            }
             if (m_atlasClearedThisFrame) {
                 return false;
             }
-            // Full of pictures from earlier frames: start again with this frame's.
             m_atlas.clear();
             m_atlasClearedThisFrame = true;
             m_quadsStale = true;
@@ -77,6 +82,7 @@ bool BillboardPass::place(const QString &key, SymbolImages &images, QRect *rect)
                     << "Symbol picture" << image.size() << "does not fit the atlas";
                 return false;
             }
+            break;
         }
     }
     *rect = m_atlas.rectOf(key);
@@ -93,7 +99,7 @@ bool BillboardPass::appendQuad(const QRectF &devicePx, const QRect &atlasPx)
         }
         return false;
     }
-    const float scale = 1.0f / TextureAtlas::kSizePx;
+    const float scale = 1.0f / float(m_atlas.sizePx());
     const float u0 = atlasPx.x() * scale;
     const float v0 = atlasPx.y() * scale;
     const float u1 = (atlasPx.x() + atlasPx.width()) * scale;
@@ -174,11 +180,11 @@ void BillboardPass::draw(const FrameDescription &frame, SymbolImages &images,
         return;
     }
     m_atlasClearedThisFrame = false;
-    collect(frame, images, viewportPx, terrain);
-    if (m_quadsStale) {
-        // The atlas was refilled part way: quads made before point at old places.
+    // Again while the atlas grew or was refilled part way: quads made before point at old
+    // places. It grows to its largest size and is emptied at most once a frame, so this ends.
+    do {
         collect(frame, images, viewportPx, terrain);
-    }
+    } while (m_quadsStale);
     if (m_data.empty()) {
         return;
     }

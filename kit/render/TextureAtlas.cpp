@@ -12,7 +12,7 @@ namespace Globe {
 namespace {
 
 constexpr int kPaddingPx = 1;
-static_assert(SymbolLayout::kMaxPictureSidePx + kPaddingPx <= TextureAtlas::kSizePx,
+static_assert(SymbolLayout::kMaxPictureSidePx + kPaddingPx <= TextureAtlas::kMaxSizePx,
               "every symbol picture that is drawn fits the atlas");
 
 } // namespace
@@ -34,7 +34,7 @@ void TextureAtlas::create()
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Left undefined: each picture brings its transparent padding along.
-    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSizePx, kSizePx, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_sizePx, m_sizePx, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      nullptr);
 }
 
@@ -46,9 +46,23 @@ void TextureAtlas::clear()
     m_cursorX = 0;
 }
 
+bool TextureAtlas::grow()
+{
+    if (m_sizePx >= kMaxSizePx) {
+        return false;
+    }
+    m_sizePx *= 2;
+    clear();
+    if (m_texture != 0) {
+        QOpenGLContext::currentContext()->functions()->glDeleteTextures(1, &m_texture);
+        m_texture = 0;
+    }
+    return true;
+}
+
 bool TextureAtlas::canHold(const QSize &size)
 {
-    return size.width() + kPaddingPx <= kSizePx && size.height() + kPaddingPx <= kSizePx;
+    return size.width() + kPaddingPx <= kMaxSizePx && size.height() + kPaddingPx <= kMaxSizePx;
 }
 
 bool TextureAtlas::add(const QString &key, const QImage &image)
@@ -61,12 +75,15 @@ bool TextureAtlas::add(const QString &key, const QImage &image)
     }
     const int width = image.width() + kPaddingPx;
     const int height = image.height() + kPaddingPx;
-    if (m_cursorX + width > kSizePx) {
+    if (width > m_sizePx) {
+        return false;
+    }
+    if (m_cursorX + width > m_sizePx) {
         m_shelfTop += m_shelfHeight;
         m_shelfHeight = 0;
         m_cursorX = 0;
     }
-    if (m_shelfTop + height > kSizePx) {
+    if (m_shelfTop + height > m_sizePx) {
         return false;
     }
     const QRect rect(m_cursorX, m_shelfTop, image.width(), image.height());

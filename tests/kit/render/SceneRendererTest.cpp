@@ -136,6 +136,7 @@ private slots:
     void textBackgroundFillsFootprint();
     void pictureIsTheRightWayUp();
     void symbolsTooLargeToDrawLeaveTheOthersDrawn();
+    void manySymbolPicturesAreDrawnInOneFrame();
     void modelTurnsWithHeadingAttribute();
     void aModelIsDrawnWhenLoadedAndAHugeOneNever();
     void aLineWithoutAWidthDrawsNothing_data();
@@ -424,6 +425,33 @@ void SceneRendererTest::symbolsTooLargeToDrawLeaveTheOthersDrawn()
     }
     // Refused once each, never by emptying the atlas of the others.
     QCOMPARE(log.countInCategory(QtWarningMsg, "globe.graphics", "drawn as nothing"), 2);
+    QCOMPARE(log.countInCategory(QtWarningMsg, "globe.render"), 0);
+}
+
+void SceneRendererTest::manySymbolPicturesAreDrawnInOneFrame()
+{
+    // Twenty squares of as many sizes, each its own picture: more than the symbol atlas of a
+    // new view holds.
+    MessageRecorder log;
+    GraphicsOverlay *overlay = addOverlay();
+    QVector<QPoint> centres;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            const QPoint at(64 + 128 * column, 60 + 120 * row);
+            const Point ground = m_view->screenToBaseSurface(at.x(), at.y());
+            QVERIFY(!ground.isEmpty());
+            auto *square = new SimpleMarkerSymbol(SimpleMarkerSymbolStyle::Square, Qt::red,
+                                                  110 + 5 * row + column, m_owner);
+            overlay->graphics()->append(
+                new Graphic(Point(ground.x(), ground.y(), 0.0), square, m_owner));
+            centres.append(at);
+        }
+    }
+    const QImage picture = grab();
+    for (const QPoint &at : qAsConst(centres)) {
+        QVERIFY2(isRed(picture.pixel(at)),
+                 qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+    }
     QCOMPARE(log.countInCategory(QtWarningMsg, "globe.render"), 0);
 }
 
