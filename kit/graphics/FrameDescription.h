@@ -57,6 +57,9 @@ struct FrameDescription
     /// Device pixels per logical pixel.
     double devicePixelRatio = 1.0;
     bool drawGlobe = false;
+    /// Drawn first as nothing but the ground's plain colour over the whole view, which the
+    /// ground fills, then as described.
+    bool plainGround = false;
     /// The surface has elevation sources, so ground can hide symbols.
     bool hasTerrain = false;
     /// Too many symbols may be hidden by the ground to test each along its sightline: they

@@ -325,7 +325,8 @@ void GlobePass::draw(const ViewProjection &projection,
         program->setUniformValue("uTiles", 2);
         program->setUniformValue("uHasImagery", m_imagery ? 1.0f : 0.0f);
         program->setUniformValue("uDetailStrength", kDetailStrength * fade);
-        program->setUniformValue("uPlainColor", QVector3D(0.17f, 0.27f, 0.36f));
+        program->setUniformValue("uPlainColor",
+                                 QVector3D(kPlainColor[0], kPlainColor[1], kPlainColor[2]));
         program->setUniformValue("uEye",
                                  QVector3D(float(eyeEcef.x), float(eyeEcef.y), float(eyeEcef.z)));
         // Air between the eye and the ground, thinning out as the camera climbs into space.

@@ -26,6 +26,9 @@ namespace Globe {
 class GlobePass
 {
 public:
+    /// The colour of ground without imagery, red, green and blue from 0 to 1.
+    static constexpr float kPlainColor[3] = {0.17f, 0.27f, 0.36f};
+
     GlobePass();
     ~GlobePass();
 

@@ -129,6 +129,14 @@ void SceneRenderer::synchronize(QQuickFramebufferObject *)
     m_images.beginFrame();
 
     Scene *scene = state.scene;
+    if (!std::exchange(m_firstFrameSynchronized, true)) {
+        // Setting up the passes costs a first frame tens of milliseconds. Where the ground
+        // fills the view and has no imagery yet, it would show little more than its plain
+        // colour: that at once, and this frame's scene in the one after.
+        const bool imageryReady =
+            state.imagery && state.imagery->state() == ImageryProvider::State::Ready;
+        m_frame.plainGround = scene && !imageryReady && SkyPass::coveredByGlobe(projection);
+    }
     Surface *surface = scene ? scene->baseSurface() : nullptr;
     watchSurface(surface);
     takeHeightChanges();
@@ -258,10 +266,21 @@ void SceneRenderer::initializePasses()
 void SceneRenderer::render()
 {
     ++g_renderedFrames;
+    QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+    if (std::exchange(m_frame.plainGround, false)) {
+        const float *color = GlobePass::kPlainColor;
+        gl->glClearColor(color[0], color[1], color[2], 1.0f);
+        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // Drawn again without a synchronize: the frame described above, now whole.
+        update();
+        if (m_window) {
+            m_window->resetOpenGLState();
+        }
+        return;
+    }
     if (!m_initialized) {
         initializePasses();
     }
-    QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
     const QSize viewportPx = framebufferObject()->size();
     gl->glViewport(0, 0, viewportPx.width(), viewportPx.height());
     gl->glDisable(GL_SCISSOR_TEST);

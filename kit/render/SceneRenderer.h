@@ -91,6 +91,7 @@ private:
     BillboardPass m_billboards;
     TerrainDepth m_terrainDepth;
     bool m_initialized = false;
+    bool m_firstFrameSynchronized = false;
     QImage m_pendingImagery;
     bool m_imageryTaken = false;
 

@@ -1,11 +1,16 @@
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QtTest>
 
 #include <memory>
+#include <mutex>
 
 #include "Globe/Basemap.h"
+#include "Globe/GraphicsOverlay.h"
 #include "Globe/Scene.h"
 #include "Globe/SceneQuickView.h"
+#include "Globe/SimpleMarkerSymbol.h"
 #include "MessageRecorder.h"
 #include "data/BlueMarbleImageryProvider.h"
 
@@ -21,6 +26,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void globeIsDrawnInAPlainColour();
+    void firstFrameIsTheGroundThenTheSceneFollows();
 
 private:
     std::unique_ptr<MessageRecorder> m_log;
@@ -59,6 +65,45 @@ void MissingMapDataTest::globeIsDrawnInAPlainColour()
                  qPrintable(centre.name()));
     }
     QCOMPARE(m_log->countInCategory("globe.data", "is missing"), 1);
+}
+
+void MissingMapDataTest::firstFrameIsTheGroundThenTheSceneFollows()
+{
+    // The centre of every frame drawn, read on the render thread as it is drawn.
+    std::mutex mutex;
+    QVector<QColor> centres;
+    QObject owner;
+    QQuickWindow window;
+    window.resize(320, 240);
+    auto *view = new SceneQuickView(window.contentItem());
+    view->setSize(QSizeF(320, 240));
+    view->setScene(new Scene(Basemap::imageryWithLabels(&owner), &owner));
+    QVERIFY(view->setViewpointCameraAndWait(Camera(47.74, -122.15, 1000.0, 0.0, 0.0, 0.0)));
+    auto *overlay = new GraphicsOverlay(&owner);
+    auto *marker = new SimpleMarkerSymbol(SimpleMarkerSymbolStyle::Square, Qt::red, 40, &owner);
+    overlay->graphics()->append(new Graphic(view->screenToBaseSurface(160, 120), marker, &owner));
+    view->graphicsOverlays()->append(overlay);
+    connect(
+        &window, &QQuickWindow::afterRendering, &window,
+        [&] {
+            uchar pixel[4] = {};
+            QOpenGLContext::currentContext()->functions()->glReadPixels(160, 120, 1, 1, GL_RGBA,
+                                                                        GL_UNSIGNED_BYTE, pixel);
+            std::lock_guard<std::mutex> lock(mutex);
+            centres.append(QColor(pixel[0], pixel[1], pixel[2]));
+        },
+        Qt::DirectConnection);
+    window.show();
+    const auto drawn = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return centres;
+    };
+    // The scene comes without anything changing: no grab, no new camera.
+    QTRY_VERIFY(!drawn().isEmpty() && drawn().constLast() == QColor(Qt::red));
+    // Before it, the ground's plain colour: neither black nor the marker.
+    const QColor first = drawn().constFirst();
+    QVERIFY2(first.blue() > first.green() && first.green() > first.red() && first.blue() > 50,
+             qPrintable(first.name()));
 }
 
 QTEST_MAIN(MissingMapDataTest)
