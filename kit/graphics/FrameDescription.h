@@ -57,8 +57,7 @@ struct FrameDescription
     /// Device pixels per logical pixel.
     double devicePixelRatio = 1.0;
     bool drawGlobe = false;
-    /// Drawn first as nothing but the ground's plain colour over the whole view, which the
-    /// ground fills, then as described.
+    /// Nothing but the ground's plain colour over the whole view, which the ground fills.
     bool plainGround = false;
     /// The surface has elevation sources, so ground can hide symbols.
     bool hasTerrain = false;

@@ -130,12 +130,17 @@ void SceneRenderer::synchronize(QQuickFramebufferObject *)
 
     Scene *scene = state.scene;
     if (!std::exchange(m_firstFrameSynchronized, true)) {
-        // Setting up the passes costs a first frame tens of milliseconds. Where the ground
-        // fills the view and has no imagery yet, it would show little more than its plain
-        // colour: that at once, and this frame's scene in the one after.
+        // Setting up the passes and describing the scene cost a first frame tens of
+        // milliseconds. Where the ground fills the view and has no imagery yet, it would show
+        // little more than its plain colour: that at once, and the scene in the next frame.
         const bool imageryReady =
             state.imagery && state.imagery->state() == ImageryProvider::State::Ready;
-        m_frame.plainGround = scene && !imageryReady && SkyPass::coveredByGlobe(projection);
+        m_frame.plainGround =
+            scene && state.frames && !imageryReady && SkyPass::coveredByGlobe(projection);
+        if (m_frame.plainGround) {
+            m_frames = state.frames;
+            return;
+        }
     }
     Surface *surface = scene ? scene->baseSurface() : nullptr;
     watchSurface(surface);
@@ -267,12 +272,11 @@ void SceneRenderer::render()
 {
     ++g_renderedFrames;
     QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
-    if (std::exchange(m_frame.plainGround, false)) {
+    if (m_frame.plainGround) {
         const float *color = GlobePass::kPlainColor;
         gl->glClearColor(color[0], color[1], color[2], 1.0f);
         gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        // Drawn again without a synchronize: the frame described above, now whole.
-        update();
+        m_frames->request();
         if (m_window) {
             m_window->resetOpenGLState();
         }

@@ -92,6 +92,8 @@ private:
     TerrainDepth m_terrainDepth;
     bool m_initialized = false;
     bool m_firstFrameSynchronized = false;
+    /// The view's, to ask for the frame after one of plain ground.
+    std::shared_ptr<FrameRequester> m_frames;
     QImage m_pendingImagery;
     bool m_imageryTaken = false;
 

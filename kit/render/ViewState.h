@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Globe/Camera.h"
+#include "render/FrameRequester.h"
 
 class QQuickWindow;
 
@@ -38,6 +39,8 @@ struct ViewState
     const TiledImageryProvider *tiledImagery = nullptr;
     /// The view's models, which the renderer keeps between frames.
     std::shared_ptr<ModelLibrary> models;
+    /// Asks the view for another frame, synchronized anew.
+    std::shared_ptr<FrameRequester> frames;
 };
 
 } // namespace Globe

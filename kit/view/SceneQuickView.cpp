@@ -43,6 +43,10 @@ SceneQuickView::SceneQuickView(QQuickItem *parent)
       m_navigation(std::make_unique<SceneViewNavigation>()),
       m_renderState(std::make_shared<ViewState>()), m_models(std::make_shared<ModelLibrary>())
 {
+    m_renderState->frames = std::make_shared<FrameRequester>();
+    m_renderState->frames->setHandler([this]() {
+        QMetaObject::invokeMethod(this, &SceneQuickView::scheduleRepaint, Qt::QueuedConnection);
+    });
     setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::AllButtons);
     setMirrorVertically(true);
@@ -58,8 +62,9 @@ SceneQuickView::SceneQuickView(QQuickItem *parent)
 
 SceneQuickView::~SceneQuickView()
 {
-    // The renderer may keep the library after the view has gone.
+    // The renderer may keep the library and the requester after the view has gone.
     m_models->setReadyHandler(nullptr);
+    m_renderState->frames->setHandler(nullptr);
 }
 
 Scene *SceneQuickView::scene() const
