@@ -16,6 +16,27 @@
 
 using namespace Globe;
 
+namespace {
+
+/// A view filling a small window, looking straight down at the ground.
+SceneQuickView *groundView(QQuickWindow *window, QObject *owner)
+{
+    window->resize(320, 240);
+    auto *view = new SceneQuickView(window->contentItem());
+    view->setSize(QSizeF(320, 240));
+    view->setScene(new Scene(Basemap::imageryWithLabels(owner), owner));
+    view->setViewpointCameraAndWait(Camera(47.74, -122.15, 1000.0, 0.0, 0.0, 0.0));
+    return view;
+}
+
+/// A grey-blue ground rather than the imagery's green, and no black hole.
+bool isPlainGround(const QColor &colour)
+{
+    return colour.blue() > colour.green() && colour.green() > colour.red() && colour.blue() > 50;
+}
+
+} // namespace
+
 /// Without the offline map data the globe is still drawn, in a plain colour, and the missing
 /// folder is reported once.
 class MissingMapDataTest : public QObject
@@ -47,11 +68,7 @@ void MissingMapDataTest::globeIsDrawnInAPlainColour()
 {
     QObject owner;
     QQuickWindow window;
-    window.resize(320, 240);
-    auto *view = new SceneQuickView(window.contentItem());
-    view->setSize(QSizeF(320, 240));
-    view->setScene(new Scene(Basemap::imageryWithLabels(&owner), &owner));
-    QVERIFY(view->setViewpointCameraAndWait(Camera(47.74, -122.15, 1000.0, 0.0, 0.0, 0.0)));
+    SceneQuickView *view = groundView(&window, &owner);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE(view->scene()->basemap()->imagery()->state(), ImageryProvider::State::Failed);
@@ -59,10 +76,7 @@ void MissingMapDataTest::globeIsDrawnInAPlainColour()
         view->update();
         const QImage frame = window.grabWindow();
         const QColor centre = frame.pixelColor(160, 120);
-        // A grey-blue ground rather than the imagery's green, and no black hole.
-        QVERIFY2(centre.blue() > centre.green() && centre.green() > centre.red() &&
-                     centre.blue() > 50,
-                 qPrintable(centre.name()));
+        QVERIFY2(isPlainGround(centre), qPrintable(centre.name()));
     }
     QCOMPARE(m_log->countInCategory("globe.data", "is missing"), 1);
 }
@@ -74,11 +88,7 @@ void MissingMapDataTest::firstFrameIsTheGroundThenTheSceneFollows()
     QVector<QColor> centres;
     QObject owner;
     QQuickWindow window;
-    window.resize(320, 240);
-    auto *view = new SceneQuickView(window.contentItem());
-    view->setSize(QSizeF(320, 240));
-    view->setScene(new Scene(Basemap::imageryWithLabels(&owner), &owner));
-    QVERIFY(view->setViewpointCameraAndWait(Camera(47.74, -122.15, 1000.0, 0.0, 0.0, 0.0)));
+    SceneQuickView *view = groundView(&window, &owner);
     auto *overlay = new GraphicsOverlay(&owner);
     auto *marker = new SimpleMarkerSymbol(SimpleMarkerSymbolStyle::Square, Qt::red, 40, &owner);
     overlay->graphics()->append(new Graphic(view->screenToBaseSurface(160, 120), marker, &owner));
@@ -102,8 +112,7 @@ void MissingMapDataTest::firstFrameIsTheGroundThenTheSceneFollows()
     QTRY_VERIFY(!drawn().isEmpty() && drawn().constLast() == QColor(Qt::red));
     // Before it, the ground's plain colour: neither black nor the marker.
     const QColor first = drawn().constFirst();
-    QVERIFY2(first.blue() > first.green() && first.green() > first.red() && first.blue() > 50,
-             qPrintable(first.name()));
+    QVERIFY2(isPlainGround(first), qPrintable(first.name()));
 }
 
 QTEST_MAIN(MissingMapDataTest)
