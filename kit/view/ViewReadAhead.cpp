@@ -2,8 +2,6 @@
 
 #include <QThreadPool>
 
-#include <mutex>
-
 #include "data/SharedMapData.h"
 #include "graphics/SymbolImages.h"
 
@@ -14,9 +12,7 @@ namespace ViewReadAhead {
 void start()
 {
     SharedMapData::readBaseElevationAhead();
-    static std::once_flag fontsStarted;
-    std::call_once(fontsStarted,
-                   [] { QThreadPool::globalInstance()->start(&SymbolImages::prepareFonts); });
+    QThreadPool::globalInstance()->start(&SymbolImages::prepareFonts);
 }
 
 } // namespace ViewReadAhead

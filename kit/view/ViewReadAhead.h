@@ -8,7 +8,7 @@ namespace Globe {
 /// loading of documents; whoever needs either first waits only for what is left.
 namespace ViewReadAhead {
 
-/// Does nothing when already started in this process.
+/// The grid is read once a process; the fonts, resolved again, cost little more.
 void start();
 
 } // namespace ViewReadAhead
