@@ -18,7 +18,7 @@ class TileSelection
 {
 public:
     /// Each tile is drawn as a grid of this many cells a side.
-    static constexpr int kGridSegments = 16;
+    static constexpr int kGridSegments = 8;
 
     using HeightFunction = std::function<double(double longitude, double latitude)>;
 
